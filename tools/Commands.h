@@ -1,0 +1,30 @@
+#pragma once
+// The subcommands of sorvel-dtmf; each parses its own arguments.
+
+#include <optional>
+#include <string_view>
+
+namespace sorvel::tools {
+
+constexpr int kExitOk = 0;
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
+
+// argv[0] is the command's own name.
+int RunEncode(int argc, char** argv);
+int RunInfo(int argc, char** argv);
+
+struct Command {
+    const char* name;
+    int (*run)(int argc, char** argv);
+};
+
+inline constexpr Command kCommands[] = {
+    {"encode", RunEncode},
+    {"info", RunInfo},
+};
+
+// A whole decimal integer within [lo, hi], nothing else.
+std::optional<long> ParseBoundedInt(std::string_view text, long lo, long hi);
+
+}  // namespace sorvel::tools

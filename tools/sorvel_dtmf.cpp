@@ -1,0 +1,40 @@
+// sorvel-dtmf: the DTMF core on the command line.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "tools/Commands.h"
+
+namespace {
+
+void PrintUsage(std::FILE* out)
+{
+    std::fprintf(out,
+                 "usage: sorvel-dtmf COMMAND [ARGS]\n"
+                 "commands:\n"
+                 "  encode CODE -o OUT.wav [--mark MS] [--blank MS]\n"
+                 "  info FILE\n"
+                 "Run 'sorvel-dtmf COMMAND --help' for the options of a command.\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        PrintUsage(stderr);
+        return sorvel::tools::kExitUsage;
+    }
+    const std::string command = argv[1];
+    if (command == "--help" || command == "-h") {
+        PrintUsage(stdout);
+        return 0;
+    }
+    for (const sorvel::tools::Command& c : sorvel::tools::kCommands) {
+        if (command == c.name)
+            return c.run(argc - 1, argv + 1);
+    }
+    std::fprintf(stderr, "sorvel-dtmf: unknown command '%s'\n", command.c_str());
+    PrintUsage(stderr);
+    return sorvel::tools::kExitUsage;
+}
