@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test: the whole suite in build/ (the
+# private PulseAudio loop is started and stopped by CTest fixtures), the core suites again
+# under AddressSanitizer and UndefinedBehaviorSanitizer, and the file-reader fuzzer for a
+# bounded time.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+jobs=$(nproc)
+fuzz_seconds=${SORVEL_FUZZ_SECONDS:-60}
+
+"$top/scripts/install-deps.sh"
+"$top/scripts/build.sh"
+
+export QT_QPA_PLATFORM=offscreen
+echo "== test suite =="
+ctest --test-dir "$top/build" --output-on-failure -j "$jobs"
+
+echo "== core test suites under ASan + UBSan =="
+cmake -S "$top" -B "$top/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  -DSORVEL_SANITIZE=ON -DSORVEL_WITH_QT=OFF
+cmake --build "$top/build-asan" -j "$jobs"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir "$top/build-asan" --output-on-failure -j "$jobs"
+
+echo "== fuzzing the WAV file reader for ${fuzz_seconds} s =="
+cmake -S "$top" -B "$top/build-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DSORVEL_FUZZ=ON -DSORVEL_WITH_QT=OFF -DSORVEL_TESTS=OFF
+cmake --build "$top/build-fuzz" -j "$jobs"
+"$top/tests/fuzz/run_fuzz.sh" "$top/build-fuzz" "$fuzz_seconds"
+
+echo "all tests passed"
