@@ -1,0 +1,131 @@
+// The RIFF WAVE file operations of CWaveIO: "fmt ", "data" and the comment chunk "ZSTR".
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+#include "sound/CWaveIO.h"
+#include "sound/FormatChunk.h"
+#include "sound/RiffReader.h"
+
+namespace sorvel {
+
+namespace {
+
+constexpr uint32_t kCommentField = 130;  // bytes of the "ZSTR" chunk: text, zero, filler
+// Everything of a saved file after the RIFF header's 8 bytes except samples and pad byte:
+// "WAVE", the "fmt " chunk (8 + 16), the "data" header (8), the "ZSTR" chunk (8 + 130).
+constexpr uint32_t kSavedOverhead = 4 + 8 + kFormatRecordBytes + 8 + 8 + kCommentField;
+
+void Put32(uint8_t* p, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+// "ZSTR" after the current position: min(size, 130) bytes; the text up to the first zero
+// when they all arrive, nothing when they do not. Without the chunk the comment stays.
+void ReadCommentChunk(RiffReader& reader, std::string& comment)
+{
+    if (!reader.FindChunk("ZSTR"))
+        return;
+    const uint32_t want = std::min(reader.ChunkSize(), kCommentField);
+    char field[kCommentField];
+    if (reader.Read(field, want) != want) {
+        comment.clear();
+        return;
+    }
+    comment.assign(field, strnlen(field, want));
+}
+
+bool WriteAll(std::FILE* file, const void* data, std::size_t n)
+{
+    return n == 0 || std::fwrite(data, 1, n, file) == n;
+}
+
+}  // namespace
+
+bool CWaveIO::SaveWave(const std::string& fileName)
+{
+    uint8_t comment[kCommentField] = {};
+    std::memcpy(comment, m_comment.data(), std::min<std::size_t>(m_comment.size(), kCommentField - 1));
+
+    const uint32_t bytes = m_dwBytes;
+    const uint32_t pad = bytes & 1u;
+    if (uint64_t{bytes} + pad + kSavedOverhead > std::numeric_limits<uint32_t>::max())
+        return false;
+    // Checked before the file is created, so that an existing file is not emptied for nothing.
+    const uint8_t* samples = Lock();
+    if (!m_bHasSamples || (!samples && bytes != 0))
+        return false;
+
+    std::FILE* file = std::fopen(fileName.c_str(), "wb");
+    if (!file)
+        return false;
+    uint8_t head[44];
+    std::memcpy(head, "RIFF", 4);
+    Put32(head + 4, bytes + pad + kSavedOverhead);
+    std::memcpy(head + 8, "WAVEfmt ", 8);
+    Put32(head + 16, kFormatRecordBytes);
+    const FormatBytes format = FormatToBytes(m_format);
+    std::memcpy(head + 20, format.data(), format.size());
+    std::memcpy(head + 36, "data", 4);
+    Put32(head + 40, bytes);
+    uint8_t tail[1 + 8];
+    tail[0] = 0;
+    std::memcpy(tail + 1, "ZSTR", 4);
+    Put32(tail + 5, kCommentField);
+
+    bool ok = WriteAll(file, head, sizeof head) && WriteAll(file, samples, bytes) &&
+              WriteAll(file, tail + 1 - pad, 8 + pad) && WriteAll(file, comment, sizeof comment);
+    ok = std::fflush(file) == 0 && ok;
+    ok = std::fclose(file) == 0 && ok;
+    return ok;
+}
+
+int CWaveIO::LoadWave(const std::string& fileName)
+{
+    Free();
+    RiffReader reader;
+    if (!reader.Open(fileName))
+        return kLoadCannotOpen;
+    if (!reader.FindWave() || !ReadFormatChunk(reader, m_format) || m_format.nBlockAlign == 0)
+        return kLoadNotPcmWave;
+    if (!reader.FindChunk("data"))
+        return kLoadNotPcmWave;
+    const uint32_t size = reader.ChunkSize();
+    const uint32_t frames = size / m_format.nBlockAlign;
+    if (frames * m_format.nBlockAlign != size)
+        return kLoadNotPcmWave;
+    // A size the file cannot fill would come out short anyway: refuse before allocating it.
+    if (reader.ChunkAvailable() < size)
+        return kLoadShortRead;
+    if (!Allocate(frames))
+        return kLoadNoMemory;
+    uint8_t* samples = Lock();
+    if ((!samples && size != 0) || reader.Read(samples, size) != size) {
+        Free();
+        return kLoadShortRead;
+    }
+    Unlock();
+    // Frames by channels and sample size; without channels (or bits) fall back to the
+    // frames of the block alignment, which is what the buffer holds.
+    const uint32_t frameBytes = uint32_t{m_format.nChannels} * (m_format.wBitsPerSample > 8 ? 2u : 1u);
+    m_dwFrames = frameBytes != 0 ? size / frameBytes : frames;
+    ReadCommentChunk(reader, m_comment);
+    return kLoadOk;
+}
+
+int CWaveIO::LoadComment(const std::string& fileName)
+{
+    Free();
+    RiffReader reader;
+    if (!reader.Open(fileName))
+        return kLoadCannotOpen;
+    if (!reader.FindWave() || !ReadFormatChunk(reader, m_format) || m_format.nBlockAlign == 0)
+        return kLoadNotPcmWave;
+    ReadCommentChunk(reader, m_comment);
+    return kLoadOk;
+}
+
+}  // namespace sorvel
