@@ -19,11 +19,17 @@ void Put32(uint8_t* p, uint32_t v)
     Put16(p + 2, static_cast<uint16_t>(v >> 16));
 }
 
-uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+uint16_t Get16(const uint8_t* p)
+{
+    return static_cast<uint16_t>(p[0] | p[1] << 8);
+}
 
-uint32_t Get32(const uint8_t* p) { return Get16(p) | uint32_t{Get16(p + 2)} << 16; }
+uint32_t Get32(const uint8_t* p)
+{
+    return Get16(p) | uint32_t{Get16(p + 2)} << 16;
+}
 
-}  // namespace
+} // namespace
 
 FormatBytes FormatToBytes(const WaveFormat& format)
 {
@@ -62,4 +68,4 @@ bool ReadFormatChunk(RiffReader& reader, WaveFormat& format)
     return got == want && format.wFormatTag == kFormatPcm;
 }
 
-}  // namespace sorvel
+} // namespace sorvel

@@ -21,4 +21,4 @@ WaveFormat FormatFromBytes(const FormatBytes& bytes);
 // may then be partly replaced. The chunk stays current.
 bool ReadFormatChunk(RiffReader& reader, WaveFormat& format);
 
-}  // namespace sorvel
+} // namespace sorvel

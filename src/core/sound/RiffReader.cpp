@@ -10,7 +10,7 @@ namespace sorvel {
 
 namespace {
 
-constexpr std::size_t kHeaderBytes = 8;  // four-character id, 32-bit size
+constexpr std::size_t kHeaderBytes = 8; // four-character id, 32-bit size
 constexpr std::size_t kFormTypeBytes = 4;
 
 uint32_t Le32(const unsigned char* p)
@@ -19,11 +19,17 @@ uint32_t Le32(const unsigned char* p)
 }
 
 // Offset of the chunk header that follows a chunk, pad byte included.
-uint64_t NextChunk(uint64_t data, uint32_t size) { return data + size + (size & 1u); }
+uint64_t NextChunk(uint64_t data, uint32_t size)
+{
+    return data + size + (size & 1u);
+}
 
-}  // namespace
+} // namespace
 
-RiffReader::~RiffReader() { Close(); }
+RiffReader::~RiffReader()
+{
+    Close();
+}
 
 bool RiffReader::Open(const std::string& path)
 {
@@ -132,4 +138,4 @@ uint32_t RiffReader::Read(void* buffer, uint32_t n)
     return got;
 }
 
-}  // namespace sorvel
+} // namespace sorvel

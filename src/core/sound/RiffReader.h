@@ -21,7 +21,7 @@
 namespace sorvel {
 
 class RiffReader {
-public:
+  public:
     RiffReader() = default;
     ~RiffReader();
     RiffReader(const RiffReader&) = delete;
@@ -55,19 +55,19 @@ public:
     // count read. Never past ChunkAvailable; 0 when no chunk is current.
     uint32_t Read(void* buffer, uint32_t n);
 
-private:
+  private:
     bool ReadAt(uint64_t offset, void* buffer, std::size_t n);
 
     std::FILE* m_file = nullptr;
     uint64_t m_fileSize = 0;
     bool m_bInWave = false;
-    uint64_t m_rangeEnd = 0;  // end of the RIFF chunk, clamped to the file
-    uint64_t m_pos = 0;       // where the next search starts
+    uint64_t m_rangeEnd = 0; // end of the RIFF chunk, clamped to the file
+    uint64_t m_pos = 0;      // where the next search starts
     bool m_bInChunk = false;
-    uint64_t m_chunkData = 0;  // offset of the current chunk's first data byte
+    uint64_t m_chunkData = 0; // offset of the current chunk's first data byte
     uint32_t m_chunkSize = 0;
     uint32_t m_chunkAvailable = 0;
     uint32_t m_readPos = 0;
 };
 
-}  // namespace sorvel
+} // namespace sorvel

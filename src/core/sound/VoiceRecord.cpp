@@ -15,4 +15,4 @@ bool IsVoiceRecord(const std::string& fileName)
     return wave.LoadComment(fileName) == kLoadOk && HasVoiceRecordSignature(wave.m_comment);
 }
 
-}  // namespace sorvel
+} // namespace sorvel

@@ -16,4 +16,4 @@ bool HasVoiceRecordSignature(std::string_view comment);
 // LoadComment reads the file (code 0) and its comment has the signature.
 bool IsVoiceRecord(const std::string& fileName);
 
-}  // namespace sorvel
+} // namespace sorvel

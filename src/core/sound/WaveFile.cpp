@@ -12,7 +12,7 @@ namespace sorvel {
 
 namespace {
 
-constexpr uint32_t kCommentField = 130;  // bytes of the "ZSTR" chunk: text, zero, filler
+constexpr uint32_t kCommentField = 130; // bytes of the "ZSTR" chunk: text, zero, filler
 // Everything of a saved file after the RIFF header's 8 bytes except samples and pad byte:
 // "WAVE", the "fmt " chunk (8 + 16), the "data" header (8), the "ZSTR" chunk (8 + 130).
 constexpr uint32_t kSavedOverhead = 4 + 8 + kFormatRecordBytes + 8 + 8 + kCommentField;
@@ -43,7 +43,7 @@ bool WriteAll(std::FILE* file, const void* data, std::size_t n)
     return n == 0 || std::fwrite(data, 1, n, file) == n;
 }
 
-}  // namespace
+} // namespace
 
 bool CWaveIO::SaveWave(const std::string& fileName)
 {
@@ -128,4 +128,4 @@ int CWaveIO::LoadComment(const std::string& fileName)
     return kLoadOk;
 }
 
-}  // namespace sorvel
+} // namespace sorvel
