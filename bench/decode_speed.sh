@@ -1,0 +1,176 @@
+#!/usr/bin/env bash
+# Decoding speed and accuracy of `sorvel-dtmf decode` against multimon-ng and spandsp,
+# all three reading the same minutes of random DTMF digits. Prints figures; it asserts
+# nothing and fails only when a tool is missing or a decoder fails.
+#
+# usage: bench/decode_speed.sh [--peers-only] [BUILD_DIR]
+#   BUILD_DIR    build tree holding sorvel-dtmf (default: build/ at the top of the repository)
+#   --peers-only time multimon-ng and spandsp only (before sorvel-dtmf can decode)
+# environment: ROUNDS (5), AUDIO_SECONDS (600), SEED (20240611), LEVEL_DBFS (-12)
+set -euo pipefail
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+top=$(cd "$here/.." && pwd)
+
+peers_only=0
+build=""
+for arg in "$@"; do
+    case "$arg" in
+    --peers-only) peers_only=1 ;;
+    -h | --help)
+        sed -n '2,10p' "$0" | sed 's/^# \{0,1\}//'
+        exit 0
+        ;;
+    -*)
+        echo "decode_speed: unknown option '$arg'" >&2
+        exit 2
+        ;;
+    *)
+        if [[ -n "$build" ]]; then
+            echo "decode_speed: only one BUILD_DIR may be given" >&2
+            exit 2
+        fi
+        build=$arg
+        ;;
+    esac
+done
+build=${build:-$top/build}
+
+rounds=${ROUNDS:-5}
+audio_seconds=${AUDIO_SECONDS:-600}
+seed=${SEED:-20240611}
+level_db=${LEVEL_DBFS:--12}
+tone_ms=100
+gap_ms=100
+rate=22050
+if ! [[ "$rounds" =~ ^[1-9][0-9]*$ && "$audio_seconds" =~ ^[1-9][0-9]*$ && "$seed" =~ ^[0-9]+$ ]]; then
+    echo "decode_speed: ROUNDS, AUDIO_SECONDS and SEED must be positive integers" >&2
+    exit 2
+fi
+
+die() {
+    echo "decode_speed: $*" >&2
+    exit 1
+}
+
+need() { # need COMMAND DEBIAN_PACKAGE
+    command -v "$1" >/dev/null 2>&1 || die "'$1' not found; install the Debian package $2 (apt-get install -y $2)"
+}
+need gcc gcc
+need pkg-config pkg-config
+need sox sox
+need multimon-ng multimon-ng
+pkg-config --exists spandsp ||
+    die "spandsp development files not found; install the Debian package libspandsp-dev (apt-get install -y libspandsp-dev)"
+
+ours=$build/sorvel-dtmf
+if ((!peers_only)); then
+    [[ -x "$ours" ]] || die "$ours not found; build it first (cmake -S $top -B $build -G Ninja && ninja -C $build sorvel-dtmf)"
+    if ! "$ours" --help 2>/dev/null | grep -qw decode; then
+        die "$ours has no 'decode' command yet; rebuild it, or run with --peers-only"
+    fi
+fi
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/decode_speed.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+# Helpers are built here, outside the project's build: the top-level build never needs them.
+cflags=(-O2 -Wall -Wextra -std=c11)
+gcc "${cflags[@]}" -o "$work/gen_dtmf" "$here/gen_dtmf.c" -lm
+gcc "${cflags[@]}" -o "$work/align_digits" "$here/align_digits.c"
+gcc "${cflags[@]}" -o "$work/run_timed" "$here/run_timed.c"
+# shellcheck disable=SC2046 # pkg-config prints several words on purpose
+gcc "${cflags[@]}" -o "$work/spandsp_dtmf" "$here/spandsp_dtmf.c" $(pkg-config --cflags --libs spandsp)
+
+wav=$work/digits-${rate}-1-16.wav
+raw22=$work/digits-${rate}-1-16.raw
+raw8=$work/digits-8000-1-16.raw
+truth=$work/truth.txt
+"$work/gen_dtmf" "$seed" "$audio_seconds" "$rate" "$tone_ms" "$gap_ms" "$level_db" "$wav" "$truth"
+# -D: no dither, so the 8 kHz copy differs from the original by the resampling alone.
+sox -D "$wav" -t raw -e signed-integer -b 16 -c 1 -r "$rate" "$raw22"
+sox -D "$wav" -t raw -e signed-integer -b 16 -c 1 -r 8000 "$raw8"
+sent=$(tr -d '\n' <"$truth" | wc -c)
+
+decoders=()
+((peers_only)) || decoders+=(ours)
+decoders+=(multimon spandsp)
+
+label() {
+    case "$1" in
+    ours) echo "sorvel-dtmf" ;;
+    multimon) echo "multimon-ng" ;;
+    spandsp) echo "spandsp" ;;
+    esac
+}
+
+# run_decoder NAME TIMES_FILE: one timed run; leaves the digits found in $work/NAME.digits.
+run_decoder() {
+    local name=$1 times=$2 out=$work/$1.out err=$work/$1.err status=0
+    case "$name" in
+    ours) "$work/run_timed" "$times" "$out" "$ours" decode "$wav" 2>"$err" || status=$? ;;
+    multimon) "$work/run_timed" "$times" "$out" multimon-ng -a DTMF -t raw "$raw22" 2>"$err" || status=$? ;;
+    spandsp) "$work/run_timed" "$times" "$out" "$work/spandsp_dtmf" "$raw8" 2>"$err" || status=$? ;;
+    esac
+    if ((status != 0)); then
+        echo "decode_speed: $(label "$name") failed with status $status:" >&2
+        sed 's/^/  /' "$err" >&2
+        exit 1
+    fi
+    case "$name" in
+    multimon) sed -n 's/^DTMF: \(.\).*/\1/p' "$out" | tr -d '\n' >"$work/$name.digits" ;;
+    *) tr -d ' \t\r\n' <"$out" >"$work/$name.digits" ;;
+    esac
+}
+
+# One untimed run each: warms the page cache and gives the output that is scored.
+for d in "${decoders[@]}"; do
+    run_decoder "$d" "$work/$d.warmup"
+    "$work/align_digits" "$truth" "$work/$d.digits" >"$work/$d.score" || echo "- - - - $sent ?" >"$work/$d.score"
+done
+
+# Timed rounds; each round starts with the next decoder so none always runs first.
+count=${#decoders[@]}
+for ((r = 0; r < rounds; r++)); do
+    for ((k = 0; k < count; k++)); do
+        d=${decoders[$(((r + k) % count))]}
+        run_decoder "$d" "$work/$d.times"
+    done
+done
+
+# median: of the numbers on standard input, one a line.
+median() {
+    sort -g | awk '{v[NR] = $1}
+        END {if (NR % 2) printf "%.4f", v[(NR + 1) / 2]; else printf "%.4f", (v[NR / 2] + v[NR / 2 + 1]) / 2}'
+}
+
+build_type=""
+if [[ -f "$build/CMakeCache.txt" ]]; then
+    build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt")
+fi
+
+echo "decode_speed: ${audio_seconds} s of audio, ${sent} random digits (seed ${seed}), ${tone_ms} ms tones, ${gap_ms} ms gaps, ${level_db} dBFS per tone"
+echo "  sorvel-dtmf and multimon-ng read ${rate} Hz, spandsp reads 8000 Hz (sox); ${rounds} timed rounds, order rotated, monotonic clock"
+((peers_only)) || echo "  sorvel-dtmf: $ours (CMAKE_BUILD_TYPE=${build_type:-unset})"
+echo
+printf '%-12s %9s %9s %11s %9s %15s %6s %6s %6s\n' decoder "median s" "min s" "x realtime" "cpu s" "correct/sent" subst missed extra
+declare -A med
+for d in "${decoders[@]}"; do
+    med[$d]=$(awk '{print $1}' "$work/$d.times" | median)
+    min=$(sort -g "$work/$d.times" | head -n 1 | awk '{printf "%.4f", $1}')
+    cpu=$(awk '{print $2 + $3}' "$work/$d.times" | median)
+    speed=$(awk -v s="$audio_seconds" -v t="${med[$d]}" 'BEGIN {printf "%.0f", (t > 0 ? s / t : 0)}')
+    read -r correct subst missed extra _ _ <"$work/$d.score"
+    printf '%-12s %9s %9s %11s %9s %15s %6s %6s %6s\n' "$(label "$d")" "${med[$d]}" "$min" "$speed" "$cpu" \
+        "$correct/$sent" "$subst" "$missed" "$extra"
+done
+
+if ((!peers_only)); then
+    echo
+    ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.3f", (b > 0 ? a / b : 0)}'; }
+    rm_=$(ratio "${med[ours]}" "${med[multimon]}")
+    rs_=$(ratio "${med[ours]}" "${med[spandsp]}")
+    verdict() { awk -v r="$1" -v lim="$2" 'BEGIN {print ((r <= lim) ? "met" : "not met")}'; }
+    echo "time ratio ours/multimon-ng: $rm_  (goal: at most 0.5, i.e. twice multimon-ng's speed: $(verdict "$rm_" 0.5))"
+    echo "time ratio ours/spandsp:     $rs_  (goal: at most 1.0, i.e. spandsp's speed or better: $(verdict "$rs_" 1.0))"
+fi
