@@ -1,0 +1,188 @@
+// sorvel-dtmf run as a program: the files it writes, what it prints, its exit codes.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "sound/WavBytes.h"
+
+namespace sorvel {
+namespace {
+
+struct ToolRun {
+    int exitCode = -1;
+    std::string out; // stdout
+    std::string err; // stderr
+};
+
+std::string Quote(const std::string& arg)
+{
+    std::string q = "'";
+    for (char ch : arg)
+        q += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
+    return q + "'";
+}
+
+// Runs sorvel-dtmf with args and collects its output and exit code.
+ToolRun RunTool(const std::vector<std::string>& args)
+{
+    const std::string errPath = test::TempWavPath("-stderr");
+    std::string command = Quote(std::string(SORVEL_BUILD_DIR) + "/sorvel-dtmf");
+    for (const std::string& a : args)
+        command += " " + Quote(a);
+    command += " 2>" + Quote(errPath);
+    ToolRun run;
+    std::FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return run;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        run.out.append(buffer, n);
+    const int status = pclose(pipe);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.err = test::ReadBytes(errPath);
+    std::remove(errPath.c_str());
+    return run;
+}
+
+int16_t SampleAt(const std::string& file, std::size_t frame)
+{
+    const std::size_t at = 44 + 2 * frame;
+    return int16_t(uint16_t(uint8_t(file[at]) | uint8_t(file[at + 1]) << 8));
+}
+
+TEST(SorvelDtmfEncode, WritesTheSendStreamOfACode)
+{
+    test::TempFile out;
+    const ToolRun run = RunTool({"encode", "1", "-o", out.path});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string f = test::ReadBytes(out.path);
+    // Lead-in 1000, tone 551, gap 551, tail 2205 frames of 16-bit mono, then the comment chunk.
+    ASSERT_EQ(f.size(), 44u + 2 * 4307 + 138);
+    EXPECT_EQ(f.substr(0, 4), "RIFF");
+    EXPECT_EQ(test::Le32At(f, 4), f.size() - 8);
+    EXPECT_EQ(f.substr(8, 28), "WAVEfmt " + test::Le32(16) + test::Fmt{}.Body());
+    EXPECT_EQ(f.substr(36, 4), "data");
+    EXPECT_EQ(test::Le32At(f, 40), 2u * 4307);
+    const std::vector<int16_t> expected = {0, 12336, 20399, 21664, 16329, 7103};
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(SampleAt(f, 1000 + i), expected[i]) << "frame " << 1000 + i;
+    EXPECT_EQ(SampleAt(f, 999), 0);
+    EXPECT_EQ(f.substr(44 + 2 * 4307), test::Zstr(""));
+}
+
+TEST(SorvelDtmfInfo, PrintsTheFormatOfAnEncodedFile)
+{
+    test::TempFile out;
+    ASSERT_EQ(RunTool({"encode", "1", "-o", out.path}).exitCode, 0);
+    const ToolRun run = RunTool({"info", out.path});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "rate: 11025 Hz\nchannels: 1\nbits: 16\nframes: 4307\ncomment: \n");
+}
+
+TEST(SorvelDtmfInfo, PrintsAVoiceRecordsCommentAsUtf8)
+{
+    const ToolRun run = RunTool({"info", std::string(SORVEL_TEST_DATA) + "/wav/voice-record-11025-1-8.wav"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "rate: 11025 Hz\nchannels: 1\nbits: 8\nframes: 7\n"
+                       "comment: Sorvelintaka 受信記録  24/05/17 09:30 ｺｰﾄﾞ:123 (test)\n");
+}
+
+TEST(SorvelDtmfInfo, EscapesControlCharactersOfAComment)
+{
+    test::TempFile file;
+    test::WriteBytes(file.path, test::Riff(test::Fmt{}.Bytes() + test::Chunk("data", "") +
+                                           test::Zstr("a\x1b[2Jb\x81\xff")));
+    const ToolRun run = RunTool({"info", file.path});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("comment: a\\x1B[2Jb\\x81\\xFF\n"), std::string::npos) << run.out;
+}
+
+struct BrokenFile {
+    const char* name;
+    std::string path;
+    int loadCode;
+};
+
+void PrintTo(const BrokenFile& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SorvelDtmfInfoBroken : public ::testing::TestWithParam<BrokenFile> {};
+
+TEST_P(SorvelDtmfInfoBroken, FailsWithTheLoadCode)
+{
+    const ToolRun run = RunTool({"info", GetParam().path});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("load code " + std::to_string(GetParam().loadCode) + ": "), std::string::npos)
+        << run.err;
+}
+
+const std::string kWavData = std::string(SORVEL_TEST_DATA) + "/wav/";
+
+INSTANTIATE_TEST_SUITE_P(Files, SorvelDtmfInfoBroken,
+                         ::testing::Values(BrokenFile{"Missing", kWavData + "no-such-file.wav", 1},
+                                           BrokenFile{"Garbage", kWavData + "garbage.wav", 2},
+                                           BrokenFile{"BlockAlign0", kWavData + "block-align-0.wav", 2},
+                                           BrokenFile{"TruncatedData", kWavData + "truncated-data.wav", 4},
+                                           BrokenFile{"DataSizeFFFFFFFF", kWavData + "data-size-ffffffff.wav",
+                                                      4}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct Usage {
+    const char* name;
+    std::vector<std::string> args;
+    int exitCode;
+};
+
+void PrintTo(const Usage& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SorvelDtmfUsage : public ::testing::TestWithParam<Usage> {};
+
+TEST_P(SorvelDtmfUsage, ExitsWithItsCode)
+{
+    const ToolRun run = RunTool(GetParam().args);
+    EXPECT_EQ(run.exitCode, GetParam().exitCode) << run.err;
+    // Help goes to stdout; a usage error says what is wrong on stderr and writes nothing else.
+    if (GetParam().exitCode == 0) {
+        EXPECT_EQ(run.out.rfind("usage: sorvel-dtmf", 0), 0u) << run.out;
+    } else {
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err, "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, SorvelDtmfUsage,
+    ::testing::Values(Usage{"Help", {"--help"}, 0}, Usage{"EncodeHelp", {"encode", "--help"}, 0},
+                      Usage{"InfoHelp", {"info", "-h"}, 0}, Usage{"NoCommand", {}, 2},
+                      Usage{"UnknownCommand", {"decode", "x.wav"}, 2},
+                      Usage{"EncodeWithoutOutput", {"encode", "1"}, 2},
+                      Usage{"EncodeWithoutCode", {"encode", "-o", "x.wav"}, 2},
+                      Usage{"EncodeOutputWithoutValue", {"encode", "1", "-o"}, 2},
+                      Usage{"EncodeMarkNotANumber", {"encode", "1", "-o", "x.wav", "--mark", "abc"}, 2},
+                      Usage{"EncodeBlankOutOfRange", {"encode", "1", "-o", "x.wav", "--blank", "32768"}, 2},
+                      Usage{"EncodeUnknownOption", {"encode", "1", "-o", "x.wav", "--loud"}, 2},
+                      Usage{"InfoWithoutFile", {"info"}, 2},
+                      Usage{"InfoTwoFiles", {"info", "a.wav", "b.wav"}, 2},
+                      Usage{"InfoUnknownOption", {"info", "--frames", "a.wav"}, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SorvelDtmfEncode, FailsWhenTheFileCannotBeWritten)
+{
+    const ToolRun run = RunTool({"encode", "1", "-o", ::testing::TempDir() + "sorvel-no-such-dir/x.wav"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("cannot write"), std::string::npos) << run.err;
+}
+
+} // namespace
+} // namespace sorvel
