@@ -27,6 +27,8 @@ struct Settings {
     int16_t WindowSize1y = 10;
     int16_t WindowSize2x = 625;
     int16_t WindowSize2y = 475;
+
+    bool operator==(const Settings&) const = default;
 };
 
 constexpr std::size_t kMaxDirectoryBytes = 259;  // the profile string buffer is 260 bytes
@@ -43,6 +45,8 @@ struct AnalysisParamSet {
     int16_t nMeanDivLow;
     int16_t nFloorDiv;
     int16_t nTwistDiv;
+
+    bool operator==(const AnalysisParamSet&) const = default;
 };
 
 extern AnalysisParamSet AnalysisParams;
