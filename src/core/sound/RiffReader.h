@@ -12,6 +12,13 @@
 // Extents: the RIFF chunk ends at its declared end or the end of the file, whichever comes
 // first; a sub-chunk is found only when its 8-byte header lies wholly inside that. A chunk
 // of odd size is followed by one pad byte, which the search steps over.
+//
+// Reading a whole data chunk, as the loaders do (the file closes with the reader):
+//   RiffReader r;
+//   if (!r.Open(path)) ...cannot open
+//   if (!r.FindWave() || !ReadFormatChunk(r, format) || !r.FindChunk("data")) ...not a PCM WAVE
+//   if (r.ChunkAvailable() < r.ChunkSize()) ...short: the file cannot fill it, allocate nothing
+//   buffer of r.ChunkSize() bytes; r.Read(buffer, r.ChunkSize()) == r.ChunkSize()
 
 #include <cstdint>
 #include <cstdio>
