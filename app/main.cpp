@@ -1,12 +1,12 @@
 #include <QApplication>
 
 #include "send/ToneTable.h"
-#include "shell/Settings.h"
+#include "shell/SettingsProfile.h"
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    sorvel::ComputeAnalysisTables();
+    sorvel::LoadSettingsAtStartup();
     sorvel::BuildToneTable();
     return 0;
 }
