@@ -1,0 +1,159 @@
+#include "log/VoiceRecorder.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "log/Cp932Cut.h"
+#include "log/LogMessages.h"
+#include "shell/Settings.h"
+
+namespace sorvel {
+
+int16_t g_nVoiceFiles = 0;
+
+namespace {
+constexpr std::size_t kCommentCodeBytes = 14;
+constexpr std::size_t kCommentNameBytes = 24;
+
+bool FileExists(const std::string& path)
+{
+    std::error_code ec;
+    return std::filesystem::exists(path, ec);
+}
+}  // namespace
+
+std::string VoiceFileName(const std::tm& local, int16_t voiceNo)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "D%02d%02d%03d.$DM", local.tm_mon + 1, local.tm_mday, voiceNo);
+    return name;
+}
+
+std::string VoiceFilePath(const std::string& directory, const std::string& name)
+{
+    if (directory.empty())
+        return name;
+    if (directory.back() == '/')
+        return directory + name;
+    return directory + '/' + name;
+}
+
+std::string VoiceComment(const std::tm& local, const std::string& code, const std::string& name)
+{
+    const std::string shortCode = CutCp932(code, kCommentCodeBytes);
+    const std::string shortName = CutCp932(name, kCommentNameBytes);
+    char comment[160];
+    std::snprintf(comment, sizeof comment, kVoiceCommentFormat, (local.tm_year + 1900) % 100,
+                  local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, shortCode.c_str(),
+                  shortName.c_str());
+    return comment;
+}
+
+VoiceRecorder::VoiceRecorder(LogHost& host) : m_host(host) {}
+
+void VoiceRecorder::Arm(int16_t registSw, int16_t registMax)
+{
+    m_bVoiceArmed = registSw != 0 && m_nVoiceNo <= kMaxVoiceNo && g_nVoiceFiles < registMax;
+    m_pVoiceEntry = nullptr;
+    m_lVoiceMark = 0;
+}
+
+void VoiceRecorder::Disarm()
+{
+    m_bVoiceArmed = false;
+    m_pVoiceEntry = nullptr;
+    m_lVoiceMark = 0;
+}
+
+void VoiceRecorder::HandOff(CRecHist* entry, bool qualifies, uint32_t& codeMark)
+{
+    if (!m_bVoiceArmed)
+        return;
+    if (qualifies && !m_pVoiceEntry) {
+        m_lVoiceMark = codeMark;
+        m_pVoiceEntry = entry;
+    } else {
+        codeMark = m_lVoiceMark;
+    }
+}
+
+void VoiceRecorder::ForgetEntry(const CRecHist* entry)
+{
+    if (entry && entry == m_pVoiceEntry)
+        DropPending();
+}
+
+void VoiceRecorder::DropPending()
+{
+    m_pVoiceEntry = nullptr;
+    m_lVoiceMark = 0;
+}
+
+void VoiceRecorder::CheckVoiceRecord(const VoiceRing& ring, int16_t registTime, int16_t registMax,
+                                     uint32_t& codeMark)
+{
+    if (!m_bVoiceArmed || !m_pVoiceEntry)
+        return;
+    const auto need = static_cast<uint32_t>(int32_t{registTime} * static_cast<int32_t>(kSampleRate));
+    uint32_t now = ring.writePos;
+    if (m_lVoiceMark > now)
+        now += ring.ringLen;  // the ring has wrapped since the record began
+    if (now - m_lVoiceMark <= need)
+        return;
+
+    CRecHist& entry = *m_pVoiceEntry;
+    const std::tm local = m_host.LocalTime(entry.m_time);
+    const std::string path = VoiceFilePath(m_host.StartupDirectory(), VoiceFileName(local, m_nVoiceNo));
+    const std::string comment = VoiceComment(local, entry.m_code, entry.m_name);
+    if (!WriteVoiceRecord(ring, path, comment, m_lVoiceMark, need)) {
+        m_bVoiceArmed = false;
+        m_pVoiceEntry = nullptr;
+        m_lVoiceMark = 0;
+        codeMark = 0;
+        return;
+    }
+    entry.m_file = path;
+    entry.m_voiceNo = m_nVoiceNo;
+    ++m_nVoiceNo;
+    ++g_nVoiceFiles;
+    if (m_nVoiceNo > kMaxVoiceNo || g_nVoiceFiles >= registMax)
+        m_bVoiceArmed = false;
+    m_pVoiceEntry = nullptr;
+    if (codeMark == m_lVoiceMark)
+        codeMark = 0;
+    m_lVoiceMark = 0;
+    m_host.RefreshHistory();
+}
+
+bool VoiceRecorder::WriteVoiceRecord(const VoiceRing& ring, const std::string& path,
+                                     const std::string& comment, uint32_t start, uint32_t count)
+{
+    const int16_t* samples = ring.wave ? ring.wave->Samples16() : nullptr;
+    // Every position must fall inside the buffer after one wrap.
+    if (!samples || ring.ringLen == 0 || ring.ringLen > ring.wave->ByteLength() / 2 ||
+        start >= ring.ringLen || count > ring.ringLen)
+        return false;
+    CWaveIO record;
+    record.SetFormat(kSampleRate, 1, 8, nullptr);
+    if (!record.Allocate(count))
+        return false;
+    uint8_t* out = record.Lock();
+    for (uint32_t i = 0; i < count; ++i) {
+        uint32_t pos = start + i;
+        if (pos >= ring.ringLen)
+            pos -= ring.ringLen;
+        // The top 8 bits of the signed sample, moved to unsigned with 128 as silence.
+        out[i] = static_cast<uint8_t>((static_cast<uint16_t>(samples[pos]) >> 8) + 128u);
+    }
+    record.m_comment = comment;
+    const bool existed = FileExists(path);
+    if (record.SaveWave(path))
+        return true;
+    // Leave no half-written record of ours behind; a file that was there before stays.
+    if (!existed)
+        m_host.RemoveFile(path);
+    return false;
+}
+
+}  // namespace sorvel
