@@ -1,0 +1,26 @@
+#pragma once
+// What the detector needs from its owner: the millisecond tick for the clipping watch, the
+// receive-status redraw, and the recording monitor's two displays.
+
+#include <cstdint>
+
+namespace sorvel {
+
+class DetectorHost {
+  public:
+    virtual ~DetectorHost() = default;
+
+    // Milliseconds of a monotonic clock (wraps at 32 bits).
+    virtual uint32_t TickCount() = 0;
+
+    // Redraws the receive status; recompute: the buffer percentage too.
+    virtual void UpdateReceiveStatus(bool recompute) = 0;
+
+    // The block's samples as taken (every second one, not windowed).
+    virtual void ShowWaveform(const double* samples, int count) = 0;
+
+    // All magnitude bins and the band of them that was computed.
+    virtual void ShowSpectrum(const int16_t* mag, int firstBin, int lastBin) = 0;
+};
+
+} // namespace sorvel
