@@ -1,0 +1,25 @@
+#pragma once
+// What went wrong while loading or saving a code-book file, one value per message text.
+
+namespace sorvel {
+
+enum class BookError {
+    kNone,
+    kNotFound,    // file or path not found (loading, or a missing directory when saving)
+    kReadDenied,  // access denied while loading
+    kWriteDenied, // access denied while saving
+    kDiskFull,
+    kReadError,   // other input/output error while loading
+    kWriteError,  // other input/output error while saving
+    kOpenFailed,  // any other failure to load: a damaged file, a file that is no file
+    kSaveFailed,  // any other failure to save after the file was opened
+    kBadFileName, // any other failure to open the file for saving
+};
+
+// The step an operating-system error happened in; the same error reads differently in each.
+enum class BookStep { kLoad, kSaveOpen, kSaveWrite };
+
+// The situation an errno value stands for in that step.
+BookError BookErrorFromErrno(int err, BookStep step);
+
+} // namespace sorvel
