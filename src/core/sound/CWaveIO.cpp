@@ -9,6 +9,10 @@ namespace sorvel {
 
 namespace {
 WaveDevices* g_devices = nullptr;
+
+// Words for a byte count; never 0, so that even an empty block has an address to lock and
+// Play/Record on it fail at the open, as with any empty buffer.
+std::size_t StorageWords(uint64_t bytes) { return std::max<std::size_t>(1, (bytes + 1) / 2); }
 }  // namespace
 
 void SetWaveDevices(WaveDevices* devices) { g_devices = devices; }
@@ -37,7 +41,7 @@ bool CWaveIO::ObtainSamples(uint64_t bytes)
     if (bytes > std::numeric_limits<uint32_t>::max())
         return false;
     try {
-        std::vector<int16_t> storage((bytes + 1) / 2);
+        std::vector<int16_t> storage(StorageWords(bytes));
         m_storage.swap(storage);
     } catch (const std::bad_alloc&) {
         return false;
@@ -78,7 +82,7 @@ bool CWaveIO::Append(const CWaveIO& source, uint32_t frames)
     if (total > std::numeric_limits<uint32_t>::max())
         return false;
     try {
-        m_storage.resize((total + 1) / 2);
+        m_storage.resize(StorageWords(total));
     } catch (const std::bad_alloc&) {
         return false;
     } catch (const std::length_error&) {
@@ -124,9 +128,10 @@ bool CWaveIO::OpenRecord()
     WaveDevices* devices = CurrentWaveDevices();
     if (!devices)
         return false;
+    // The window is the one given at open, as the device would have been told it.
     WaveDoneCallback onData;
-    if (m_notify)
-        onData = [this] { m_notify->OnWaveInData(*this); };
+    if (WaveNotify* notify = m_notify)
+        onData = [this, notify] { notify->OnWaveInData(*this); };
     m_input = devices->OpenInput(m_format, std::move(onData));
     return m_input != nullptr;
 }
@@ -200,8 +205,8 @@ bool CWaveIO::OpenPlay()
     if (!devices)
         return false;
     WaveDoneCallback onDone;
-    if (m_notify)
-        onDone = [this] { m_notify->OnWaveOutDone(*this); };
+    if (WaveNotify* notify = m_notify)
+        onDone = [this, notify] { notify->OnWaveOutDone(*this); };
     m_output = devices->OpenOutput(m_format, std::move(onDone));
     return m_output != nullptr;
 }

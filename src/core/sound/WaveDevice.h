@@ -1,8 +1,17 @@
 #pragma once
 // The sound card as the wave buffer sees it: open an input or output stream for a PCM
-// format, hand it one whole buffer, ask how far it got, reset it. Completion comes back
-// as a callback that the implementation delivers later on the user-interface thread
-// (as a posted message would arrive), never from an audio thread.
+// format, hand it one whole buffer, ask how far it got, reset it.
+//
+// What every implementation promises about the done callback:
+// - It is delivered later, on the user-interface thread, as a posted message would be:
+//   never from inside Start or Reset, never from an audio thread.
+// - Exactly once per successful Start: when the buffer has been played through (the sound
+//   has left the device, not merely been handed to it) or filled, or when Reset hands it
+//   back. A failed Start, or a Reset of a stream that is not running, delivers nothing.
+// - Callbacks of one devices object arrive in the order they were caused.
+// - Never after the stream has been destroyed: undelivered callbacks are dropped.
+// - The callback may destroy the stream and the buffer's owner; the implementation does not
+//   touch the stream after invoking it.
 
 #include <cstdint>
 #include <functional>
@@ -15,16 +24,20 @@ namespace sorvel {
 
 class WaveStream {
 public:
-    virtual ~WaveStream() = default;  // closes the device; undelivered notifications are dropped
+    virtual ~WaveStream() = default;  // closes the device; undelivered callbacks are dropped
 
     // Queues the whole buffer and starts. The buffer stays owned by the caller and must not
-    // move until the stream is reset or destroyed. False when it cannot be queued or started.
+    // move until the stream completes, is reset or is destroyed. False when it cannot
+    // be queued or started, when the stream is still running, or when the buffer holds no
+    // whole frame.
     virtual bool Start(std::span<uint8_t> buffer) = 0;
 
-    // Stops at once; the buffer is handed back, so the done notification follows (posted).
+    // Stops at once; the buffer is handed back, so the done callback follows (posted).
+    // Nothing happens when the stream is not running.
     virtual void Reset() = 0;
 
-    // Frames actually played (output) or recorded (input) since Start, at most the buffer.
+    // Frames actually played (output) or recorded (input) since the latest Start, at most
+    // the buffer; it keeps its value after completion or Reset until the next Start.
     virtual uint32_t Position() const = 0;
 };
 
