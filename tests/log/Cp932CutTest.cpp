@@ -21,18 +21,20 @@ TEST_P(CutCp932Cases, NeverEndsInHalfACharacter)
     EXPECT_EQ(CutCp932(GetParam().text, GetParam().max), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, CutCp932Cases,
-    ::testing::Values(
-        CutCase{"asciiCut", "123456789012345678", 14, "12345678901234"},
-        CutCase{"shortKept", "12", 14, "12"},
-        CutCase{"pairFitsExactly", "A\x82\xa0", 3, "A\x82\xa0"},
-        CutCase{"pairAcrossLimitDropped", "AB\x82\xa0", 3, "AB"},
-        CutCase{"secondRangeLeadDropped", "AB\xe0\x40", 3, "AB"},
-        CutCase{"trailByteLooksLikeLead", "\x82\x81" "A", 2, "\x82\x81"},
-        CutCase{"halfWidthKanaIsOneByte", "\xba\xb0\xc4\xde", 3, "\xba\xb0\xc4"},
-        CutCase{"zeroLimit", "ABC", 0, ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Texts, CutCp932Cases,
+                         ::testing::Values(CutCase{"asciiCut", "123456789012345678", 14, "12345678901234"},
+                                           CutCase{"shortKept", "12", 14, "12"},
+                                           CutCase{"pairFitsExactly", "A\x82\xa0", 3, "A\x82\xa0"},
+                                           CutCase{"pairAcrossLimitDropped", "AB\x82\xa0", 3, "AB"},
+                                           CutCase{"secondRangeLeadDropped", "AB\xe0\x40", 3, "AB"},
+                                           CutCase{"trailByteLooksLikeLead",
+                                                   "\x82\x81"
+                                                   "A",
+                                                   2, "\x82\x81"},
+                                           CutCase{"halfWidthKanaIsOneByte", "\xba\xb0\xc4\xde", 3,
+                                                   "\xba\xb0\xc4"},
+                                           CutCase{"zeroLimit", "ABC", 0, ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Cp932LeadByte, Ranges)
 {
@@ -42,5 +44,5 @@ TEST(Cp932LeadByte, Ranges)
         EXPECT_FALSE(IsCp932LeadByte(static_cast<unsigned char>(b))) << b;
 }
 
-}  // namespace
-}  // namespace sorvel
+} // namespace
+} // namespace sorvel

@@ -3,8 +3,8 @@
 // files removed for real unless a failure is injected, and UTC as local time.
 
 #include <cstdint>
-#include <ctime>
 #include <cstdio>
+#include <ctime>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,12 +14,12 @@
 namespace sorvel::test {
 
 class FakeLogHost : public LogHost {
-public:
+  public:
     struct Line {
         std::string title;
         std::string code;
     };
-    std::vector<Line> lines;  // display order; the first line with a code is the book's first entry
+    std::vector<Line> lines; // display order; the first line with a code is the book's first entry
     int selected = -1;
     std::string selectedTitle;
     int refreshes = 0;
@@ -64,4 +64,4 @@ public:
     }
 };
 
-}  // namespace sorvel::test
+} // namespace sorvel::test

@@ -11,7 +11,7 @@ namespace sorvel {
 namespace {
 
 class ReceptionLogTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         g_nVoiceFiles = 0;
@@ -81,7 +81,7 @@ TEST_F(ReceptionLogTest, EntryTakesTimeCodeAndTitle)
 
 TEST_F(ReceptionLogTest, SelectedLineNamesTheCodeBeforeAnEarlierEntry)
 {
-    host.selected = 2;  // Gamma holds 123 as Alpha does
+    host.selected = 2; // Gamma holds 123 as Alpha does
     EXPECT_EQ(Register("123")->m_name, "Gamma");
     host.selected = -1;
     EXPECT_EQ(Register("123")->m_name, "Alpha");
@@ -101,7 +101,7 @@ TEST_F(ReceptionLogTest, UnknownCodeQualifiesForAVoiceRecordOnlyInModeZero)
     codeMark = 500;
     Register("999", true, true);
     EXPECT_EQ(voice.m_pVoiceEntry, nullptr);
-    EXPECT_EQ(codeMark, 0u);  // took the voice mark, nothing being pending
+    EXPECT_EQ(codeMark, 0u); // took the voice mark, nothing being pending
     codeMark = 500;
     CRecHist* e = Register("999", true, false);
     EXPECT_EQ(voice.m_pVoiceEntry, e);
@@ -133,13 +133,13 @@ TEST_F(ReceptionLogTest, SelectMatchingEntryFollowsTheCode)
     EXPECT_EQ(host.selected, 1);
     EXPECT_EQ(host.selectedTitle, "Beta");
     host.selectedTitle = "unchanged";
-    log.SelectMatchingEntry("12A");  // already selected
+    log.SelectMatchingEntry("12A"); // already selected
     EXPECT_EQ(host.selectedTitle, "unchanged");
     log.SelectMatchingEntry("12A5");
     EXPECT_EQ(host.selected, -1);
     EXPECT_EQ(host.selectedTitle, "");
     host.selectedTitle = "kept";
-    log.SelectMatchingEntry("12A55");  // no match and nothing selected
+    log.SelectMatchingEntry("12A55"); // no match and nothing selected
     log.SelectMatchingEntry("");
     EXPECT_EQ(host.selectedTitle, "kept");
 }
@@ -176,7 +176,7 @@ TEST_F(ReceptionLogTest, DeleteFirstEntryKeepsASavedRecord)
 TEST_F(ReceptionLogTest, RefusedDeletionIsReportedAndTheEntryStillGoes)
 {
     CRecHist* e = EntryWithRecord("123", "D0101000.$DM");
-    std::filesystem::remove(e->m_file);  // already gone
+    std::filesystem::remove(e->m_file); // already gone
     log.DeleteFirstEntry();
     EXPECT_EQ(host.deleteFailures, 1);
     EXPECT_EQ(g_nVoiceFiles, 1);
@@ -211,7 +211,7 @@ TEST_F(ReceptionLogTest, ClearHistoryDeletesTemporaryRecordsOnly)
     EXPECT_TRUE(log.History().empty());
     EXPECT_FALSE(std::filesystem::exists(temp));
     EXPECT_TRUE(std::filesystem::exists(saved));
-    EXPECT_EQ(g_nVoiceFiles, 2);  // the count is left as it was
+    EXPECT_EQ(g_nVoiceFiles, 2); // the count is left as it was
     EXPECT_EQ(host.deleteFailures, 0);
 
     EntryWithRecord("123", "D0101001.$DM");
@@ -222,5 +222,5 @@ TEST_F(ReceptionLogTest, ClearHistoryDeletesTemporaryRecordsOnly)
     EXPECT_TRUE(log.History().empty());
 }
 
-}  // namespace
-}  // namespace sorvel
+} // namespace
+} // namespace sorvel

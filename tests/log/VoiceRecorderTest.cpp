@@ -12,10 +12,13 @@ namespace sorvel {
 namespace {
 
 constexpr uint32_t kRingFrames = 200000;
-constexpr std::time_t kChristmasEve = 1703419200;  // 2023-12-24 12:00:00 UTC
+constexpr std::time_t kChristmasEve = 1703419200; // 2023-12-24 12:00:00 UTC
 
 // Sample n of the ring: a ramp that makes every position recognisable by its high byte.
-int16_t RingSample(uint32_t n) { return static_cast<int16_t>((n % 256) * 256 - 32768 + 17); }
+int16_t RingSample(uint32_t n)
+{
+    return static_cast<int16_t>((n % 256) * 256 - 32768 + 17);
+}
 
 std::tm Utc(std::time_t t)
 {
@@ -25,12 +28,12 @@ std::tm Utc(std::time_t t)
 }
 
 class VoiceRecorderTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         g_nVoiceFiles = 0;
         host.directory = scratch.Path().string();
-        host.lines = {{"\x83\x65\x83\x58\x83\x67", "123"}};  // テスト
+        host.lines = {{"\x83\x65\x83\x58\x83\x67", "123"}}; // テスト
         ring.SetFormat(11025, 1, 16, nullptr);
         ASSERT_TRUE(ring.Allocate(kRingFrames));
         for (uint32_t n = 0; n < kRingFrames; ++n)
@@ -60,7 +63,7 @@ protected:
 TEST(VoiceFileName, MonthDayAndNumber)
 {
     EXPECT_EQ(VoiceFileName(Utc(kChristmasEve), 7), "D1224007.$DM");
-    EXPECT_EQ(VoiceFileName(Utc(1678017600), 0), "D0305000.$DM");  // 2023-03-05
+    EXPECT_EQ(VoiceFileName(Utc(1678017600), 0), "D0305000.$DM"); // 2023-03-05
     EXPECT_EQ(VoiceFileName(Utc(1678017600), 999), "D0305999.$DM");
 }
 
@@ -73,11 +76,11 @@ TEST(VoiceFilePath, JoinsWithOneSlash)
 
 TEST(VoiceComment, DateTimeCodeAndNameCutByBytes)
 {
-    const std::tm t = Utc(1678007222);  // 2023-03-05 09:07:02
+    const std::tm t = Utc(1678007222); // 2023-03-05 09:07:02
     EXPECT_EQ(VoiceComment(t, "123", "A"),
               "Sorvelintaka \x8e\xf3\x90\x4d\x8b\x4c\x98\x5e  23/03/05 09:07 \xba\xb0\xc4\xde:123 (A)");
     const std::string code20 = "12345678901234567890";
-    std::string name;  // 12 double-byte characters and one more: 26 bytes
+    std::string name; // 12 double-byte characters and one more: 26 bytes
     for (int i = 0; i < 13; ++i)
         name += "\x82\xa0";
     const std::string c = VoiceComment(t, code20, "X" + name);
@@ -101,7 +104,7 @@ TEST_F(VoiceRecorderTest, WrittenOnTheFirstStepPastItsLengthNeverEarlier)
     EXPECT_EQ(g_nVoiceFiles, 1);
     EXPECT_EQ(voice.m_pVoiceEntry, nullptr);
     EXPECT_EQ(voice.m_lVoiceMark, 0u);
-    EXPECT_EQ(codeMark, 0u);  // it was the record's own mark
+    EXPECT_EQ(codeMark, 0u); // it was the record's own mark
     EXPECT_EQ(host.refreshes, 2);
 
     CWaveIO back;
@@ -111,7 +114,7 @@ TEST_F(VoiceRecorderTest, WrittenOnTheFirstStepPastItsLengthNeverEarlier)
     EXPECT_EQ(back.Format().nChannels, 1);
     ASSERT_EQ(back.ByteLength(), 66150u);
     for (uint32_t i = 0; i < 66150; ++i)
-        ASSERT_EQ(back.Bytes()[i], ((1000 + i) % 256)) << i;  // high byte + 128
+        ASSERT_EQ(back.Bytes()[i], ((1000 + i) % 256)) << i; // high byte + 128
     EXPECT_EQ(back.m_comment.substr(0, 11), "Sorvelintak");
     EXPECT_NE(back.m_comment.find("23/12/24 12:00"), std::string::npos);
     EXPECT_NE(back.m_comment.find("(\x83\x65\x83\x58\x83\x67)"), std::string::npos);
@@ -124,7 +127,7 @@ TEST_F(VoiceRecorderTest, RecordAcrossTheRingWrapIsContinuous)
     voice.Arm(1, 100);
     CRecHist* e = Pending(mark);
     Check(ringLen - 1, ringLen);
-    Check(46150, ringLen);  // 20000 + 46150 = 66150 after the mark: not yet
+    Check(46150, ringLen); // 20000 + 46150 = 66150 after the mark: not yet
     EXPECT_EQ(e->m_voiceNo, -1);
     Check(46151, ringLen);
     ASSERT_EQ(e->m_voiceNo, 0);
@@ -150,7 +153,7 @@ TEST_F(VoiceRecorderTest, CountLimitDisarmsUntilTheNextArming)
     EXPECT_EQ(voice.m_pVoiceEntry, nullptr);
     voice.Arm(1, 2);
     EXPECT_FALSE(voice.m_bVoiceArmed);
-    log.DeleteFirstEntry();  // frees one
+    log.DeleteFirstEntry(); // frees one
     EXPECT_EQ(g_nVoiceFiles, 1);
     voice.Arm(1, 2);
     EXPECT_TRUE(voice.m_bVoiceArmed);
@@ -208,5 +211,5 @@ TEST_F(VoiceRecorderTest, ARecordLongerThanTheRingIsRefused)
     EXPECT_TRUE(voice.WriteVoiceRecord({&ring, 0, 1000}, path, "c", 999, 1000));
 }
 
-}  // namespace
-}  // namespace sorvel
+} // namespace
+} // namespace sorvel

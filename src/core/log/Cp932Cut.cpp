@@ -21,4 +21,4 @@ std::string CutCp932(std::string_view text, std::size_t maxBytes)
     return std::string(text.substr(0, std::min(n, text.size())));
 }
 
-}  // namespace sorvel
+} // namespace sorvel

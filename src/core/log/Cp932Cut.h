@@ -14,4 +14,4 @@ bool IsCp932LeadByte(unsigned char byte);
 // of a double-byte character.
 std::string CutCp932(std::string_view text, std::size_t maxBytes);
 
-}  // namespace sorvel
+} // namespace sorvel

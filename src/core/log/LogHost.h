@@ -9,15 +9,15 @@
 namespace sorvel {
 
 class LogHost {
-public:
+  public:
     virtual ~LogHost() = default;
 
     // The code book's lookup over the main form's list: -1 none, -2 the selected line
     // already names the code, else the index of the line.
     virtual int16_t FindCode(const std::string& code) = 0;
     virtual std::string ListLineText(int index) = 0;
-    virtual int SelectedListLine() = 0;          // -1 when none
-    virtual void SelectListLine(int index) = 0;  // -1 takes the selection off
+    virtual int SelectedListLine() = 0;         // -1 when none
+    virtual void SelectListLine(int index) = 0; // -1 takes the selection off
     virtual void SetSelectedTitle(const std::string& title) = 0;
 
     virtual void RefreshHistory() = 0;
@@ -30,4 +30,4 @@ public:
     virtual std::tm LocalTime(std::time_t t) = 0;
 };
 
-}  // namespace sorvel
+} // namespace sorvel

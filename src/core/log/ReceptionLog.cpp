@@ -8,7 +8,7 @@ namespace {
 constexpr int16_t kNotInBook = -1;
 constexpr int16_t kSelectedLine = -2;
 constexpr std::size_t kShortCodeBytes = 3;
-}  // namespace
+} // namespace
 
 ReceptionLog::ReceptionLog(LogHost& host, VoiceRecorder& voice) : m_host(host), m_voice(voice) {}
 
@@ -36,7 +36,7 @@ CRecHist* ReceptionLog::RegisterReceivedCode(const std::string& code, std::time_
         entry = created.get();
         m_history.push_back(std::move(created));
     } catch (const std::bad_alloc&) {
-        return nullptr;  // no memory for the entry: the code is not logged
+        return nullptr; // no memory for the entry: the code is not logged
     }
     m_host.RefreshHistory();
     m_voice.HandOff(entry, qualifies, codeMark);
@@ -90,4 +90,4 @@ void ReceptionLog::ClearHistory()
     }
 }
 
-}  // namespace sorvel
+} // namespace sorvel

@@ -17,7 +17,7 @@ namespace sorvel {
 using HistoryList = std::list<std::unique_ptr<CRecHist>>;
 
 class ReceptionLog {
-public:
+  public:
     ReceptionLog(LogHost& host, VoiceRecorder& voice);
 
     // Logs a finished code received at timeCode, unless it is too short (empty, or under 3
@@ -36,7 +36,7 @@ public:
     const HistoryList& History() const { return m_history; }
     HistoryList& History() { return m_history; }
 
-private:
+  private:
     // Deletes the entry's temporary record; true when it was deleted.
     bool DeleteVoiceFile(const CRecHist& entry);
 
@@ -45,4 +45,4 @@ private:
     HistoryList m_history;
 };
 
-}  // namespace sorvel
+} // namespace sorvel

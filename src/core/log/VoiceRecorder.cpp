@@ -21,7 +21,7 @@ bool FileExists(const std::string& path)
     std::error_code ec;
     return std::filesystem::exists(path, ec);
 }
-}  // namespace
+} // namespace
 
 std::string VoiceFileName(const std::tm& local, int16_t voiceNo)
 {
@@ -98,7 +98,7 @@ void VoiceRecorder::CheckVoiceRecord(const VoiceRing& ring, int16_t registTime, 
     const auto need = static_cast<uint32_t>(int32_t{registTime} * static_cast<int32_t>(kSampleRate));
     uint32_t now = ring.writePos;
     if (m_lVoiceMark > now)
-        now += ring.ringLen;  // the ring has wrapped since the record began
+        now += ring.ringLen; // the ring has wrapped since the record began
     if (now - m_lVoiceMark <= need)
         return;
 
@@ -156,4 +156,4 @@ bool VoiceRecorder::WriteVoiceRecord(const VoiceRing& ring, const std::string& p
     return false;
 }
 
-}  // namespace sorvel
+} // namespace sorvel

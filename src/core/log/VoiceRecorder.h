@@ -17,15 +17,15 @@ extern int16_t g_nVoiceFiles;
 
 // The receive ring as the voice recorder reads it.
 struct VoiceRing {
-    const CWaveIO* wave = nullptr;  // 16-bit mono samples
-    uint32_t writePos = 0;          // frames recorded in the current pass
+    const CWaveIO* wave = nullptr; // 16-bit mono samples
+    uint32_t writePos = 0;         // frames recorded in the current pass
     uint32_t ringLen = 0;
 };
 
 constexpr int16_t kMaxVoiceNo = 999;
 
 class VoiceRecorder {
-public:
+  public:
     explicit VoiceRecorder(LogHost& host);
 
     // At reception start: armed when wanted, numbers are left and the count is below the limit.
@@ -46,11 +46,11 @@ public:
     void DropPending();
 
     bool m_bVoiceArmed = false;
-    CRecHist* m_pVoiceEntry = nullptr;  // the pending entry, not owned
-    uint32_t m_lVoiceMark = 0;          // first ring sample of the pending record
-    int16_t m_nVoiceNo = 0;             // number of the next record, never reset in a run
+    CRecHist* m_pVoiceEntry = nullptr; // the pending entry, not owned
+    uint32_t m_lVoiceMark = 0;         // first ring sample of the pending record
+    int16_t m_nVoiceNo = 0;            // number of the next record, never reset in a run
 
-private:
+  private:
     LogHost& m_host;
 };
 
@@ -62,4 +62,4 @@ std::string VoiceFilePath(const std::string& directory, const std::string& name)
 // The comment of a record: date, time, code (14 bytes at most) and name (24 bytes at most).
 std::string VoiceComment(const std::tm& local, const std::string& code, const std::string& name);
 
-}  // namespace sorvel
+} // namespace sorvel

@@ -1,0 +1,42 @@
+#pragma once
+// Analysis of a stored WAVE file: the file is converted to the reception format, played,
+// and analysed in step with the playback by the same pass as live reception.
+
+#include <cstdint>
+#include <string>
+
+#include "engine/EngineHost.h"
+#include "engine/EngineServices.h"
+#include "engine/EngineState.h"
+#include "log/VoiceRecorder.h"
+#include "receive/CAnalysisPass.h"
+#include "sound/WaveNotify.h"
+
+namespace sorvel {
+
+class FileAnalysis {
+  public:
+    FileAnalysis(EngineState& state, EngineHost& host, EngineServices& services, CAnalysisPass& pass,
+                 VoiceRecorder& voice, WaveNotify& window);
+
+    // Loads, converts and starts playing; timer 501 drives the rest.
+    void StartFileAnalysis(const std::string& path);
+    // One tick of timer 501.
+    void FileAnalysisTick();
+    // Ends the analysis, handing the code so far to the history.
+    void StopFileAnalysis();
+    // The playback has reached its end; the buffer stays for the rest of the analysis.
+    void OnPlaybackDone();
+
+  private:
+    void Fail(const char* text);
+
+    EngineState& m_state;
+    EngineHost& m_host;
+    EngineServices& m_services;
+    CAnalysisPass& m_pass;
+    VoiceRecorder& m_voice;
+    WaveNotify& m_window;
+};
+
+} // namespace sorvel

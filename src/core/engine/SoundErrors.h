@@ -1,0 +1,12 @@
+#pragma once
+// The text shown for a sound or memory error number (playback start code + 10, recording
+// start code + 20, 1 for memory).
+
+namespace sorvel {
+
+constexpr int kNoMemoryError = 1;
+constexpr int kPlayErrorBase = 10; // + the start code of Play
+
+const char* SoundErrorText(int code);
+
+} // namespace sorvel

@@ -1,0 +1,20 @@
+// Every engine test binary needs the tone buffers and the analysis tables.
+#include <gtest/gtest.h>
+
+#include "send/ToneTable.h"
+#include "shell/Settings.h"
+
+namespace {
+
+class ToneEnvironment : public ::testing::Environment {
+  public:
+    void SetUp() override
+    {
+        sorvel::ComputeAnalysisTables();
+        ASSERT_EQ(sorvel::BuildToneTable().failures, 0);
+    }
+};
+
+const auto* const g_toneEnvironment = ::testing::AddGlobalTestEnvironment(new ToneEnvironment);
+
+} // namespace
