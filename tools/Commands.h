@@ -13,6 +13,7 @@ constexpr int kExitUsage = 2;
 // argv[0] is the command's own name.
 int RunEncode(int argc, char** argv);
 int RunInfo(int argc, char** argv);
+int RunDecode(int argc, char** argv);
 
 struct Command {
     const char* name;
@@ -22,6 +23,7 @@ struct Command {
 inline constexpr Command kCommands[] = {
     {"encode", RunEncode},
     {"info", RunInfo},
+    {"decode", RunDecode},
 };
 
 // A whole decimal integer within [lo, hi], nothing else.
