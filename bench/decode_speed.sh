@@ -6,7 +6,7 @@
 # usage: bench/decode_speed.sh [--peers-only] [BUILD_DIR]
 #   BUILD_DIR    build tree holding sorvel-dtmf (default: build/ at the top of the repository)
 #   --peers-only time multimon-ng and spandsp only (before sorvel-dtmf can decode)
-# environment: ROUNDS (5), AUDIO_SECONDS (600), SEED (20240611), LEVEL_DBFS (-12)
+# environment: ROUNDS (7), AUDIO_SECONDS (600), SEED (20240611), LEVEL_DBFS (-12)
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -36,7 +36,7 @@ for arg in "$@"; do
 done
 build=${build:-$top/build}
 
-rounds=${ROUNDS:-5}
+rounds=${ROUNDS:-7}
 audio_seconds=${AUDIO_SECONDS:-600}
 seed=${SEED:-20240611}
 level_db=${LEVEL_DBFS:--12}
@@ -66,7 +66,7 @@ pkg-config --exists spandsp ||
 ours=$build/sorvel-dtmf
 if ((!peers_only)); then
     [[ -x "$ours" ]] || die "$ours not found; build it first (cmake -S $top -B $build -G Ninja && ninja -C $build sorvel-dtmf)"
-    if ! "$ours" --help 2>/dev/null | grep -qw decode; then
+    if ! "$ours" decode --help >/dev/null 2>&1; then
         die "$ours has no 'decode' command yet; rebuild it, or run with --peers-only"
     fi
 fi
@@ -93,12 +93,16 @@ sox -D "$wav" -t raw -e signed-integer -b 16 -c 1 -r 8000 "$raw8"
 sent=$(tr -d '\n' <"$truth" | wc -c)
 
 decoders=()
-((peers_only)) || decoders+=(ours)
+# A code holds at most 512 characters, and these digits never pause long enough to end one,
+# so with the default options only the first 512 can come out. `--blank 0` ends a code at
+# every digit after a gap: the same decoding, with each digit printed on a line of its own.
+((peers_only)) || decoders+=(ours ours_b0)
 decoders+=(multimon spandsp)
 
 label() {
     case "$1" in
     ours) echo "sorvel-dtmf" ;;
+    ours_b0) echo "sorvel-dtmf --blank 0" ;;
     multimon) echo "multimon-ng" ;;
     spandsp) echo "spandsp" ;;
     esac
@@ -109,6 +113,7 @@ run_decoder() {
     local name=$1 times=$2 out=$work/$1.out err=$work/$1.err status=0
     case "$name" in
     ours) "$work/run_timed" "$times" "$out" "$ours" decode "$wav" 2>"$err" || status=$? ;;
+    ours_b0) "$work/run_timed" "$times" "$out" "$ours" decode "$wav" --blank 0 2>"$err" || status=$? ;;
     multimon) "$work/run_timed" "$times" "$out" multimon-ng -a DTMF -t raw "$raw22" 2>"$err" || status=$? ;;
     spandsp) "$work/run_timed" "$times" "$out" "$work/spandsp_dtmf" "$raw8" 2>"$err" || status=$? ;;
     esac
@@ -153,24 +158,27 @@ echo "decode_speed: ${audio_seconds} s of audio, ${sent} random digits (seed ${s
 echo "  sorvel-dtmf and multimon-ng read ${rate} Hz, spandsp reads 8000 Hz (sox); ${rounds} timed rounds, order rotated, monotonic clock"
 ((peers_only)) || echo "  sorvel-dtmf: $ours (CMAKE_BUILD_TYPE=${build_type:-unset})"
 echo
-printf '%-12s %9s %9s %11s %9s %15s %6s %6s %6s\n' decoder "median s" "min s" "x realtime" "cpu s" "correct/sent" subst missed extra
-declare -A med
+printf '%-21s %9s %9s %11s %9s %15s %6s %6s %6s\n' decoder "median s" "min s" "x realtime" "cpu s" "correct/sent" subst missed extra
+declare -A med cpu
 for d in "${decoders[@]}"; do
     med[$d]=$(awk '{print $1}' "$work/$d.times" | median)
     min=$(sort -g "$work/$d.times" | head -n 1 | awk '{printf "%.4f", $1}')
-    cpu=$(awk '{print $2 + $3}' "$work/$d.times" | median)
+    cpu[$d]=$(awk '{print $2 + $3}' "$work/$d.times" | median)
     speed=$(awk -v s="$audio_seconds" -v t="${med[$d]}" 'BEGIN {printf "%.0f", (t > 0 ? s / t : 0)}')
     read -r correct subst missed extra _ _ <"$work/$d.score"
-    printf '%-12s %9s %9s %11s %9s %15s %6s %6s %6s\n' "$(label "$d")" "${med[$d]}" "$min" "$speed" "$cpu" \
+    printf '%-21s %9s %9s %11s %9s %15s %6s %6s %6s\n' "$(label "$d")" "${med[$d]}" "$min" "$speed" "${cpu[$d]}" \
         "$correct/$sent" "$subst" "$missed" "$extra"
 done
 
 if ((!peers_only)); then
     echo
     ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.3f", (b > 0 ? a / b : 0)}'; }
-    rm_=$(ratio "${med[ours]}" "${med[multimon]}")
-    rs_=$(ratio "${med[ours]}" "${med[spandsp]}")
     verdict() { awk -v r="$1" -v lim="$2" 'BEGIN {print ((r <= lim) ? "met" : "not met")}'; }
-    echo "time ratio ours/multimon-ng: $rm_  (goal: at most 0.5, i.e. twice multimon-ng's speed: $(verdict "$rm_" 0.5))"
-    echo "time ratio ours/spandsp:     $rs_  (goal: at most 1.0, i.e. spandsp's speed or better: $(verdict "$rs_" 1.0))"
+    wm=$(ratio "${med[ours]}" "${med[multimon]}")
+    ws=$(ratio "${med[ours]}" "${med[spandsp]}")
+    cm=$(ratio "${cpu[ours]}" "${cpu[multimon]}")
+    cs=$(ratio "${cpu[ours]}" "${cpu[spandsp]}")
+    echo "ours = sorvel-dtmf with its default options (the first row); ratios of medians, wall (cpu)"
+    echo "ours/multimon-ng: $wm ($cm)  goal: at most 0.5, twice multimon-ng's speed: $(verdict "$wm" 0.5)"
+    echo "ours/spandsp:     $ws ($cs)  goal: at most 1.0, spandsp's speed or better: $(verdict "$ws" 1.0)"
 fi
