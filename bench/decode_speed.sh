@@ -174,11 +174,11 @@ if ((!peers_only)); then
     echo
     ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.3f", (b > 0 ? a / b : 0)}'; }
     verdict() { awk -v r="$1" -v lim="$2" 'BEGIN {print ((r <= lim) ? "met" : "not met")}'; }
-    wm=$(ratio "${med[ours]}" "${med[multimon]}")
-    ws=$(ratio "${med[ours]}" "${med[spandsp]}")
-    cm=$(ratio "${cpu[ours]}" "${cpu[multimon]}")
-    cs=$(ratio "${cpu[ours]}" "${cpu[spandsp]}")
-    echo "ours = sorvel-dtmf with its default options (the first row); ratios of medians, wall (cpu)"
+    wm=$(ratio "${med[ours_b0]}" "${med[multimon]}")
+    ws=$(ratio "${med[ours_b0]}" "${med[spandsp]}")
+    cm=$(ratio "${cpu[ours_b0]}" "${cpu[multimon]}")
+    cs=$(ratio "${cpu[ours_b0]}" "${cpu[spandsp]}")
+    echo "ours = sorvel-dtmf --blank 0, the run that hands over every digit; ratios of medians, wall (cpu)"
     echo "ours/multimon-ng: $wm ($cm)  goal: at most 0.5, twice multimon-ng's speed: $(verdict "$wm" 0.5)"
     echo "ours/spandsp:     $ws ($cs)  goal: at most 1.0, spandsp's speed or better: $(verdict "$ws" 1.0)"
 fi
