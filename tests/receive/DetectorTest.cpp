@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "receive/CDtmfDetector.h"
-#include "receive/Fft.h"
 #include "receive/ReceiveTestSupport.h"
+#include "receive/ReferenceFft.h"
 #include "send/ToneTable.h"
 #include "shell/Settings.h"
 
@@ -20,6 +20,7 @@ namespace {
 using test::AddDigit;
 using test::AddTones;
 using test::ColTone;
+using test::Fft;
 using test::RecordingHost;
 using test::RowTone;
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "receive/Fft.h"
 #include "send/Symbols.h"
 #include "send/ToneTable.h"
 
@@ -11,10 +10,13 @@ namespace sorvel {
 
 namespace {
 
-// 3 x |component| on the 16-bit scale: capped, otherwise truncated toward zero.
+constexpr double kInverseSize = 1.0 / kFftSize; // 2^-8: multiplying by it is exact
+
+// 3 x |component / 256| on the 16-bit scale: capped, otherwise truncated toward zero. The
+// component comes undivided; scaling by a power of two commutes with the rounding.
 int ScaledComponent(double x)
 {
-    const double a = 3.0 * std::fabs(x);
+    const double a = 3.0 * std::fabs(x) * kInverseSize;
     return a > kMagnitudeCap ? kMagnitudeCap : static_cast<int>(a);
 }
 
@@ -44,43 +46,49 @@ void CDtmfDetector::SetAnalysisMode(int16_t mode)
 
 int16_t CDtmfDetector::ComputeSpectrum(const int16_t* ring, uint32_t ringLen, uint32_t start, int16_t* mag)
 {
-    bool clipSeen = false;
-    for (int j = 0; j < kFftSize; ++j) {
-        uint32_t p = start + kDecimate * static_cast<uint32_t>(j);
-        if (p >= ringLen)
-            p -= ringLen;
-        const int16_t s = ring[p];
-        if (!clipSeen && (s > kClipLimit || s < -kClipLimit)) {
-            clipSeen = true;
-            m_dwClipTick = m_host.TickCount();
-            m_host.UpdateReceiveStatus(false);
-        }
-        m_re[j] = s;
-        m_im[j] = 0.0;
+    // Every second sample; the block wraps at most once, so it is read in two straight runs.
+    const uint32_t beforeWrap = ringLen - start;
+    const int straight = static_cast<int>(std::min<uint32_t>(kFftSize, beforeWrap / 2 + (beforeWrap & 1)));
+    int lowest = 0, highest = 0;
+    for (int j = 0; j < straight; ++j) {
+        const int s = ring[start + kDecimate * static_cast<uint32_t>(j)];
+        lowest = std::min(lowest, s);
+        highest = std::max(highest, s);
+        m_x[j] = s;
+    }
+    for (int j = straight; j < kFftSize; ++j) {
+        const int s = ring[start + kDecimate * static_cast<uint32_t>(j) - ringLen];
+        lowest = std::min(lowest, s);
+        highest = std::max(highest, s);
+        m_x[j] = s;
+    }
+    // One clipped sample is enough: the watch looks no further in the block.
+    if (highest > kClipLimit || lowest < -kClipLimit) {
+        m_dwClipTick = m_host.TickCount();
+        m_host.UpdateReceiveStatus(false);
     }
     if (m_bMonitor)
-        m_host.ShowWaveform(m_re, kFftSize);
+        m_host.ShowWaveform(m_x, kFftSize);
     if (m_bNoAnalysis)
         return -1;
 
     for (int j = 0; j < kFftSize; ++j)
-        m_re[j] *= g_window[j];
-    Fft(m_re, m_im, kFftSize, -1.0);
+        m_x[j] *= g_window[j];
+    m_transform.Transform(m_x, m_bandRe, m_bandIm);
 
+    std::fill(mag, mag + kFirstBin, int16_t{0});
+    std::fill(mag + kLastBin + 1, mag + kMagnitudeBins, int16_t{0});
     int16_t peak = 0;
     int16_t best = 0;
     int16_t floor = kMagnitudeCap;
-    for (int k = 0; k < kMagnitudeBins; ++k) {
-        if (k < kFirstBin || k > kLastBin) {
-            mag[k] = 0;
-            continue;
+    for (int b = 0; b < kBandBins; ++b) {
+        const int16_t m = BinMagnitude(m_bandRe[b], m_bandIm[b]);
+        mag[kFirstBin + b] = m;
+        if (m > best) {
+            best = m;
+            peak = static_cast<int16_t>(kFirstBin + b);
         }
-        mag[k] = BinMagnitude(m_re[k], m_im[k]);
-        if (mag[k] > best) {
-            best = mag[k];
-            peak = static_cast<int16_t>(k);
-        }
-        floor = std::min(floor, mag[k]);
+        floor = std::min(floor, m);
     }
     for (int k = kFirstBin; k <= kLastTestedBin; ++k)
         mag[k] = static_cast<int16_t>(mag[k] - floor);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "receive/CBlockTransform.h"
 #include "receive/DetectorConstants.h"
 #include "receive/DetectorHost.h"
 #include "shell/Settings.h"
@@ -45,8 +46,10 @@ class CDtmfDetector {
     DetectorHost& m_host;
     AnalysisParamSet m_params;
     int16_t m_nMode = 1;
-    double m_re[kFftSize];
-    double m_im[kFftSize];
+    CBlockTransform m_transform;
+    alignas(32) double m_x[kFftSize]; // the taken samples, then windowed
+    alignas(32) double m_bandRe[kBandBins];
+    alignas(32) double m_bandIm[kBandBins];
 };
 
 } // namespace sorvel

@@ -1,10 +1,10 @@
-#include "receive/Fft.h"
+#include "receive/ReferenceFft.h"
 
 #include <utility>
 
 #include "shell/Settings.h"
 
-namespace sorvel {
+namespace sorvel::test {
 
 void Fft(double* re, double* im, int n, double dir)
 {
@@ -52,4 +52,4 @@ void Fft(double* re, double* im, int n, double dir)
     }
 }
 
-} // namespace sorvel
+} // namespace sorvel::test

@@ -1,0 +1,38 @@
+#pragma once
+// The 256-point radix-2 transform of one windowed block, cut down to what the detector reads:
+// bins kFirstBin..kLastBin. It performs, for every bin it delivers, the same floating-point
+// operations as the full in-place transform with descending spans and bit-reversed twiddles
+// (g_cosTable / g_sinTable), so the results are bit for bit the same. What it leaves out is
+// exact to leave out: products with the zero imaginary parts of the real input and with the
+// unit twiddle of the first group, the butterfly halves no wanted bin depends on, the final
+// reordering (bins are read where they lie), and the division by 256 (a power of two, done
+// by the caller as an exact scaling).
+
+#include "receive/DetectorConstants.h"
+
+namespace sorvel {
+
+constexpr int kBandBins = kLastBin - kFirstBin + 1;
+
+class CBlockTransform {
+  public:
+    CBlockTransform() = default;
+
+    // x: the 256 windowed samples. re/im[b]: 256 x X[kFirstBin + b] (not yet divided by 256).
+    void Transform(const double* x, double* re, double* im);
+
+  private:
+    void TakeTables();
+
+    // The twiddle of group g is that of index rev7(g) in the tables; kept in group order.
+    alignas(32) double m_wr[kFftSize / 2];
+    alignas(32) double m_wi[kFftSize / 2];
+    double m_tablesCos0 = 0.0; // g_cosTable[0] when the twiddles were taken
+    bool m_bTaken = false;
+    alignas(32) double m_re[kFftSize];
+    alignas(32) double m_im[kFftSize];
+    alignas(32) double m_sumRe[kFftSize / 2]; // last stage, sums only
+    alignas(32) double m_sumIm[kFftSize / 2];
+};
+
+} // namespace sorvel
