@@ -1,0 +1,135 @@
+#include "qtaudio/QtWaveOutput.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "qtaudio/SpanReader.h"
+
+namespace sorvel {
+
+namespace {
+constexpr int kWatchMs = 10;
+// The sink's buffer, and the silence played after the caller's buffer. Long enough for the
+// user-interface thread, which feeds the sink, to be busy for a while without a gap.
+constexpr qint64 kBufferUs = 200000;
+// Once the sink has all data: the rest of the buffer plus this long to play it out.
+constexpr qint64 kDrainSlackMs = 2000;
+// A stream may stall for about a second when it opens; far beyond that the device is dead.
+constexpr qint64 kStallMs = 10000;
+
+bool Failed(QAudio::Error error)
+{
+    return error == QAudio::OpenError || error == QAudio::IOError || error == QAudio::FatalError;
+}
+}  // namespace
+
+QtWaveOutput::QtWaveOutput(const QAudioDevice& device, const QAudioFormat& format, WaveDoneCallback onDone)
+    : m_format(format), m_sink(new QAudioSink(device, format)), m_reader(new SpanReader(m_sink.get())),
+      m_done(std::move(onDone))
+{
+    m_watch.setInterval(kWatchMs);
+    QObject::connect(&m_watch, &QTimer::timeout, [this] { Watch(); });
+}
+
+QtWaveOutput::~QtWaveOutput()
+{
+    m_watch.stop();
+    m_sink->stop();
+    m_reader->Detach();
+}
+
+bool QtWaveOutput::Start(std::span<uint8_t> buffer)
+{
+    if (Running())
+        return false;
+    const std::size_t frameBytes = static_cast<std::size_t>(m_format.bytesPerFrame());
+    const std::size_t frames =
+        std::min<std::size_t>(buffer.size() / frameBytes, std::numeric_limits<uint32_t>::max());
+    if (frames == 0)
+        return false;
+    const qint64 tailBytes = m_format.bytesForDuration(kBufferUs);
+    m_frames = static_cast<uint32_t>(frames);
+    m_endFrames = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{m_frames} + tailBytes / m_format.bytesPerFrame(),
+                                                           std::numeric_limits<uint32_t>::max()));
+    m_position = 0;
+    m_lastPlayed = 0;
+    const uint8_t silence = m_format.sampleFormat() == QAudioFormat::UInt8 ? 0x80 : 0x00;
+    m_reader->SetBuffer(buffer.first(frames * frameBytes), tailBytes, silence);
+
+    m_sink->setBufferSize(m_format.bytesForDuration(kBufferUs));
+    m_sink->start(m_reader);
+    if (m_sink->state() == QAudio::StoppedState || Failed(m_sink->error())) {
+        m_sink->stop();
+        m_state = State::kIdle;
+        return false;
+    }
+    m_state = State::kPlaying;
+    m_sinceStart.start();
+    m_stallLimitMs = FramesToMs(m_endFrames) + kStallMs;
+    m_watch.start();
+    return true;
+}
+
+void QtWaveOutput::Reset()
+{
+    if (Running())
+        Finish(PlayedFrames());
+}
+
+uint32_t QtWaveOutput::Position() const
+{
+    if (Running())
+        return std::min(PlayedFrames(), m_frames);
+    return m_position;
+}
+
+qint64 QtWaveOutput::FramesToMs(uint32_t frames) const
+{
+    return static_cast<qint64>(frames) * 1000 / m_format.sampleRate();
+}
+
+uint32_t QtWaveOutput::PlayedFrames() const
+{
+    if (m_sink->state() != QAudio::StoppedState) {
+        const qint64 usecs = std::max<qint64>(0, m_sink->processedUSecs());
+        // Rounded: the sink's time is the frame count converted to whole microseconds, and
+        // truncating back would never reach the last frame.
+        const qint64 frames = (usecs * m_format.sampleRate() + 500000) / 1000000;
+        m_lastPlayed = std::max(m_lastPlayed, static_cast<uint32_t>(std::min<qint64>(frames, m_endFrames)));
+    }
+    return m_lastPlayed;
+}
+
+void QtWaveOutput::Watch()
+{
+    if (!Running())
+        return;
+    const uint32_t played = PlayedFrames();
+    if (m_sink->state() == QAudio::StoppedState || Failed(m_sink->error())) {
+        Finish(played);
+        return;
+    }
+    // Idle at the end of the data: the server has it all, now it has to be played out.
+    if (m_state == State::kPlaying && m_sink->state() == QAudio::IdleState && m_reader->atEnd()) {
+        m_state = State::kDraining;
+        m_sinceIdle.start();
+        m_drainLimitMs = FramesToMs(m_endFrames - played) + kDrainSlackMs;
+    }
+    if (m_state == State::kDraining) {
+        if (played >= m_endFrames || m_sinceIdle.elapsed() > m_drainLimitMs)
+            Finish(played);
+    } else if (m_sinceStart.elapsed() > m_stallLimitMs) {
+        Finish(played);
+    }
+}
+
+void QtWaveOutput::Finish(uint32_t position)
+{
+    m_position = std::min(position, m_frames);
+    m_state = State::kDone;
+    m_watch.stop();
+    m_sink->stop();
+    m_done.Post();
+}
+
+}  // namespace sorvel
