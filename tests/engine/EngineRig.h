@@ -53,6 +53,9 @@ class EngineRig {
 
     uint64_t ElapsedMs() const { return m_elapsedMs; }
 
+    // A user-interface thread that is blocked: the devices go on, no timer ticks.
+    bool holdTimers = false;
+
     static constexpr uint64_t kStepMs = 10;
 
     SimulatedWaveDevices sim;
@@ -66,6 +69,11 @@ class EngineRig {
         m_elapsedMs += kStepMs;
         host.tick += kStepMs;
         host.now = kStartTime + static_cast<std::time_t>(m_elapsedMs / 1000);
+        if (holdTimers) {
+            for (auto& entry : host.due)
+                entry.second = host.tick + static_cast<uint32_t>(host.timers[entry.first]);
+            return;
+        }
         const auto due = host.due; // a tick may start or kill timers
         for (const auto& [id, when] : due) {
             auto it = host.due.find(id);

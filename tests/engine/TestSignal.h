@@ -49,6 +49,18 @@ class TestSignal {
         return *this;
     }
 
+    // Quiet noise (below every trigger level but -30dB), the same for the same seed.
+    TestSignal& Noise(double ms, int amplitude = 900, uint32_t seed = 12345)
+    {
+        const uint32_t n = MsFrames(ms);
+        for (uint32_t i = 0; i < n; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            m_samples.push_back(
+                static_cast<int16_t>(static_cast<int>((seed >> 16) % (2 * amplitude + 1)) - amplitude));
+        }
+        return *this;
+    }
+
     TestSignal& Value(int16_t sample, uint32_t count)
     {
         m_samples.insert(m_samples.end(), count, sample);
