@@ -11,11 +11,33 @@ namespace {
 constexpr uint16_t kMaxBits = 32;
 
 // One channel value on the 16-bit scale. Wider samples keep their top 16 bits.
-int ChannelValue(const uint8_t* p, uint32_t bytes)
+template <uint32_t Bytes> inline int ChannelValue(const uint8_t* p)
 {
-    if (bytes == 1)
+    if constexpr (Bytes == 1)
         return (p[0] - 128) * 256;
-    return static_cast<int16_t>(static_cast<uint16_t>(p[bytes - 2] | p[bytes - 1] << 8));
+    else
+        return static_cast<int16_t>(static_cast<uint16_t>(p[Bytes - 2] | p[Bytes - 1] << 8));
+}
+
+// n taken frames, the first at p, stride bytes apart.
+template <uint32_t Bytes, bool Stereo>
+void ConvertTaken(const uint8_t* p, std::size_t stride, std::size_t n, int16_t* out)
+{
+    for (std::size_t i = 0; i < n; ++i, p += stride) {
+        int v = ChannelValue<Bytes>(p);
+        if constexpr (Stereo)
+            v = (v + ChannelValue<Bytes>(p + Bytes)) / 2;
+        out[i] = static_cast<int16_t>(v);
+    }
+}
+
+template <uint32_t Bytes>
+void ConvertTaken(bool stereo, const uint8_t* p, std::size_t stride, std::size_t n, int16_t* out)
+{
+    if (stereo)
+        ConvertTaken<Bytes, true>(p, stride, n, out);
+    else
+        ConvertTaken<Bytes, false>(p, stride, n, out);
 }
 
 } // namespace
@@ -47,14 +69,19 @@ void ConvertAnalysisFrames(const AnalysisConversion& plan, const uint8_t* frames
                            uint32_t frameCount, int16_t* out)
 {
     const uint64_t step = plan.step;
-    uint64_t f = (firstFrame + step - 1) / step * step; // the first taken frame
+    const uint64_t first = (firstFrame + step - 1) / step * step; // the first taken frame
     const uint64_t end = std::min(firstFrame + frameCount, uint64_t{plan.count} * step);
-    for (; f < end; f += step) {
-        const uint8_t* p = frames + (f - firstFrame) * plan.frameBytes;
-        int v = ChannelValue(p, plan.sampleBytes);
-        if (plan.stereo)
-            v = (v + ChannelValue(p + plan.sampleBytes, plan.sampleBytes)) / 2;
-        out[f / step] = static_cast<int16_t>(v);
+    if (first >= end)
+        return;
+    const uint8_t* p = frames + (first - firstFrame) * plan.frameBytes;
+    const auto stride = static_cast<std::size_t>(step * plan.frameBytes);
+    const auto n = static_cast<std::size_t>((end - first + step - 1) / step);
+    int16_t* o = out + first / step;
+    switch (plan.sampleBytes) {
+    case 1: ConvertTaken<1>(plan.stereo, p, stride, n, o); break;
+    case 2: ConvertTaken<2>(plan.stereo, p, stride, n, o); break;
+    case 3: ConvertTaken<3>(plan.stereo, p, stride, n, o); break;
+    default: ConvertTaken<4>(plan.stereo, p, stride, n, o); break;
     }
 }
 

@@ -28,11 +28,13 @@ constexpr std::array<int, kBandBins> kBinButterfly = [] {
 
 // The group of the second real group of every stage uses twiddle index 64.
 constexpr int kSecondGroupTwiddle = 64;
+static_assert(kSecondGroupTwiddle == Reverse7(1));
 
 // One stage of span S on positions [0, 2S) (real, unit twiddle), [2S, 4S) (real inputs,
 // twiddle of index 64) and the groups above (general butterflies).
 template <int S>
-inline void Stage(double* __restrict re, double* __restrict im, const double* wr, const double* wi)
+[[gnu::always_inline]] inline void Stage(double* __restrict re, double* __restrict im, const double* wr,
+                                         const double* wi)
 {
     for (int i = 0; i < S; ++i) {
         const double a = re[i], b = re[i + S];
@@ -68,6 +70,53 @@ inline void Stage(double* __restrict re, double* __restrict im, const double* wr
     }
 }
 
+// The stages proper, built for the baseline and for AVX2 (chosen at load time): the same
+// operations in every lane; AVX2 brings no fused multiply-add with it.
+__attribute__((target_clones("avx2", "default"))) void
+RunStages(const double* __restrict x, const double* __restrict wr, const double* __restrict wi,
+          double* __restrict re, double* __restrict im, double* __restrict sumRe, double* __restrict sumIm)
+{
+    // Span 128: one group, unit twiddle, real input.
+    for (int i = 0; i < kHalf; ++i) {
+        re[i] = x[i] + x[i + kHalf];
+        re[i + kHalf] = x[i] - x[i + kHalf];
+    }
+    // Span 64: the lower group stays real; the upper one takes the twiddle of index 64.
+    {
+        for (int i = 0; i < 64; ++i) {
+            const double a = re[i], b = re[i + 64];
+            re[i] = a + b;
+            re[i + 64] = a - b;
+        }
+        const double c = wr[1], s = wi[1];
+        for (int i = 128; i < 192; ++i) {
+            const double a = re[i];
+            const double tr = re[i + 64] * c;
+            const double ti = re[i + 64] * s;
+            re[i] = a + tr;
+            im[i] = ti;
+            re[i + 64] = a - tr;
+            im[i + 64] = -ti;
+        }
+    }
+    Stage<32>(re, im, wr, wi);
+    Stage<16>(re, im, wr, wi);
+    Stage<8>(re, im, wr, wi);
+    Stage<4>(re, im, wr, wi);
+    Stage<2>(re, im, wr, wi);
+
+    // Span 1: only the sums are read (no wanted bin lies at an odd position). Butterfly 0
+    // (bin 0) is not wanted; butterfly 1 (bin 64) has real inputs.
+    sumRe[1] = re[2] + re[3] * wr[1];
+    sumIm[1] = re[3] * wi[1];
+    for (int g = 2; g < kHalf; ++g) {
+        const double br = re[2 * g + 1], bi = im[2 * g + 1];
+        const double c = wr[g], s = wi[g];
+        sumRe[g] = re[2 * g] + (br * c - bi * s);
+        sumIm[g] = im[2 * g] + (br * s + bi * c);
+    }
+}
+
 } // namespace
 
 void CBlockTransform::TakeTables()
@@ -85,47 +134,7 @@ void CBlockTransform::Transform(const double* x, double* re, double* im)
     // The tables are either not yet computed (all zero) or hold their one set of values.
     if (!m_bTaken || m_tablesCos0 != g_cosTable[0])
         TakeTables();
-    static_assert(kSecondGroupTwiddle == Reverse7(1));
-
-    // Span 128: one group, unit twiddle, real input.
-    for (int i = 0; i < kHalf; ++i) {
-        m_re[i] = x[i] + x[i + kHalf];
-        m_re[i + kHalf] = x[i] - x[i + kHalf];
-    }
-    // Span 64: the lower group stays real; the upper one takes the twiddle of index 64.
-    {
-        for (int i = 0; i < 64; ++i) {
-            const double a = m_re[i], b = m_re[i + 64];
-            m_re[i] = a + b;
-            m_re[i + 64] = a - b;
-        }
-        const double c = m_wr[1], s = m_wi[1];
-        for (int i = 128; i < 192; ++i) {
-            const double a = m_re[i];
-            const double tr = m_re[i + 64] * c;
-            const double ti = m_re[i + 64] * s;
-            m_re[i] = a + tr;
-            m_im[i] = ti;
-            m_re[i + 64] = a - tr;
-            m_im[i + 64] = -ti;
-        }
-    }
-    Stage<32>(m_re, m_im, m_wr, m_wi);
-    Stage<16>(m_re, m_im, m_wr, m_wi);
-    Stage<8>(m_re, m_im, m_wr, m_wi);
-    Stage<4>(m_re, m_im, m_wr, m_wi);
-    Stage<2>(m_re, m_im, m_wr, m_wi);
-
-    // Span 1: only the sums are read (no wanted bin lies at an odd position). Butterfly 0
-    // (bin 0) is not wanted; butterfly 1 (bin 64) has real inputs.
-    m_sumRe[1] = m_re[2] + m_re[3] * m_wr[1];
-    m_sumIm[1] = m_re[3] * m_wi[1];
-    for (int g = 2; g < kHalf; ++g) {
-        const double br = m_re[2 * g + 1], bi = m_im[2 * g + 1];
-        const double c = m_wr[g], s = m_wi[g];
-        m_sumRe[g] = m_re[2 * g] + (br * c - bi * s);
-        m_sumIm[g] = m_im[2 * g] + (br * s + bi * c);
-    }
+    RunStages(x, m_wr, m_wi, m_re, m_im, m_sumRe, m_sumIm);
     for (int b = 0; b < kBandBins; ++b) {
         re[b] = m_sumRe[kBinButterfly[b]];
         im[b] = m_sumIm[kBinButterfly[b]];

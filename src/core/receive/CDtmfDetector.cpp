@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "send/Symbols.h"
 #include "send/ToneTable.h"
@@ -14,19 +15,77 @@ constexpr double kInverseSize = 1.0 / kFftSize; // 2^-8: multiplying by it is ex
 
 // 3 x |component / 256| on the 16-bit scale: capped, otherwise truncated toward zero. The
 // component comes undivided; scaling by a power of two commutes with the rounding.
-int ScaledComponent(double x)
+inline int ScaledComponent(double x)
 {
-    const double a = 3.0 * std::fabs(x) * kInverseSize;
-    return a > kMagnitudeCap ? kMagnitudeCap : static_cast<int>(a);
+    return static_cast<int>(std::min(3.0 * std::fabs(x) * kInverseSize, double{kMagnitudeCap}));
 }
 
+// The per-block loops, like the transform, also come built for AVX2 (the same operations
+// in every lane, no fused multiply-add).
+#define SORVEL_BLOCK_LOOP __attribute__((target_clones("avx2", "default")))
+
 // max + min/3 approximates 3 x |X|; a capped pair can pass 16 bits, so it is capped too.
-int16_t BinMagnitude(double re, double im)
+SORVEL_BLOCK_LOOP void BandMagnitudes(const double* __restrict re, const double* __restrict im,
+                                      int16_t* __restrict mag)
 {
-    const int a = ScaledComponent(re);
-    const int b = ScaledComponent(im);
-    const int m = std::max(a, b) + std::min(a, b) / 3;
-    return static_cast<int16_t>(std::min(m, kMagnitudeCap));
+    for (int b = 0; b < kBandBins; ++b) {
+        const int x = ScaledComponent(re[b]);
+        const int y = ScaledComponent(im[b]);
+        mag[b] = static_cast<int16_t>(std::min(std::max(x, y) + std::min(x, y) / 3, kMagnitudeCap));
+    }
+}
+
+using Lanes16 = int16_t __attribute__((vector_size(16)));
+
+// n samples, every second one of the available ones from `from`; in vectors while they last.
+SORVEL_BLOCK_LOOP void TakeEverySecond(const int16_t* __restrict from, uint32_t available, int n,
+                                       int16_t* __restrict to)
+{
+    int j = 0;
+    for (; j + 8 <= n && 2u * j + 16 <= available; j += 8) {
+        Lanes16 a, b;
+        std::memcpy(&a, from + 2 * j, sizeof a);
+        std::memcpy(&b, from + 2 * j + 8, sizeof b);
+        const Lanes16 even = __builtin_shufflevector(a, b, 0, 2, 4, 6, 8, 10, 12, 14);
+        std::memcpy(to + j, &even, sizeof even);
+    }
+    for (; j < n; ++j)
+        to[j] = from[kDecimate * j];
+}
+
+SORVEL_BLOCK_LOOP bool HasClipped(const int16_t* __restrict s)
+{
+    int lowest = 0, highest = 0;
+    for (int j = 0; j < kFftSize; ++j) {
+        lowest = std::min<int>(lowest, s[j]);
+        highest = std::max<int>(highest, s[j]);
+    }
+    return highest > kClipLimit || lowest < -kClipLimit;
+}
+
+SORVEL_BLOCK_LOOP void ApplyWindow(const int16_t* __restrict s, const double* __restrict window,
+                                   double* __restrict x)
+{
+    for (int j = 0; j < kFftSize; ++j)
+        x[j] = s[j] * window[j];
+}
+
+// The lowest bin of the largest magnitude above 0 (0 when none), and the smallest magnitude.
+SORVEL_BLOCK_LOOP int16_t PeakAndFloor(const int16_t* __restrict band, int16_t& floor)
+{
+    int16_t best = 0;
+    int16_t least = kMagnitudeCap;
+    for (int b = 0; b < kBandBins; ++b) {
+        best = std::max(best, band[b]);
+        least = std::min(least, band[b]);
+    }
+    floor = least;
+    if (best == 0)
+        return 0;
+    int b = 0;
+    while (band[b] != best)
+        ++b;
+    return static_cast<int16_t>(kFirstBin + b);
 }
 
 bool InWindow(int peak, int bin)
@@ -49,47 +108,32 @@ int16_t CDtmfDetector::ComputeSpectrum(const int16_t* ring, uint32_t ringLen, ui
     // Every second sample; the block wraps at most once, so it is read in two straight runs.
     const uint32_t beforeWrap = ringLen - start;
     const int straight = static_cast<int>(std::min<uint32_t>(kFftSize, beforeWrap / 2 + (beforeWrap & 1)));
-    int lowest = 0, highest = 0;
-    for (int j = 0; j < straight; ++j) {
-        const int s = ring[start + kDecimate * static_cast<uint32_t>(j)];
-        lowest = std::min(lowest, s);
-        highest = std::max(highest, s);
-        m_x[j] = s;
-    }
-    for (int j = straight; j < kFftSize; ++j) {
-        const int s = ring[start + kDecimate * static_cast<uint32_t>(j) - ringLen];
-        lowest = std::min(lowest, s);
-        highest = std::max(highest, s);
-        m_x[j] = s;
+    TakeEverySecond(ring + start, std::min(beforeWrap, kBlockSamples), straight, m_taken);
+    if (straight < kFftSize) {
+        const uint32_t taken = kDecimate * static_cast<uint32_t>(straight);
+        TakeEverySecond(ring + (start + taken - ringLen), kBlockSamples - taken, kFftSize - straight,
+                        m_taken + straight);
     }
     // One clipped sample is enough: the watch looks no further in the block.
-    if (highest > kClipLimit || lowest < -kClipLimit) {
+    if (HasClipped(m_taken)) {
         m_dwClipTick = m_host.TickCount();
         m_host.UpdateReceiveStatus(false);
     }
-    if (m_bMonitor)
+    if (m_bMonitor) {
+        std::copy(m_taken, m_taken + kFftSize, m_x);
         m_host.ShowWaveform(m_x, kFftSize);
+    }
     if (m_bNoAnalysis)
         return -1;
 
-    for (int j = 0; j < kFftSize; ++j)
-        m_x[j] *= g_window[j];
+    ApplyWindow(m_taken, g_window, m_x);
     m_transform.Transform(m_x, m_bandRe, m_bandIm);
 
     std::fill(mag, mag + kFirstBin, int16_t{0});
     std::fill(mag + kLastBin + 1, mag + kMagnitudeBins, int16_t{0});
-    int16_t peak = 0;
-    int16_t best = 0;
-    int16_t floor = kMagnitudeCap;
-    for (int b = 0; b < kBandBins; ++b) {
-        const int16_t m = BinMagnitude(m_bandRe[b], m_bandIm[b]);
-        mag[kFirstBin + b] = m;
-        if (m > best) {
-            best = m;
-            peak = static_cast<int16_t>(kFirstBin + b);
-        }
-        floor = std::min(floor, m);
-    }
+    BandMagnitudes(m_bandRe, m_bandIm, mag + kFirstBin);
+    int16_t floor = 0;
+    const int16_t peak = PeakAndFloor(mag + kFirstBin, floor);
     for (int k = kFirstBin; k <= kLastTestedBin; ++k)
         mag[k] = static_cast<int16_t>(mag[k] - floor);
 

@@ -47,7 +47,8 @@ class CDtmfDetector {
     AnalysisParamSet m_params;
     int16_t m_nMode = 1;
     CBlockTransform m_transform;
-    alignas(32) double m_x[kFftSize]; // the taken samples, then windowed
+    alignas(32) int16_t m_taken[kFftSize]; // every second sample of the block
+    alignas(32) double m_x[kFftSize];      // the same for the monitor, then windowed
     alignas(32) double m_bandRe[kBandBins];
     alignas(32) double m_bandIm[kBandBins];
 };
