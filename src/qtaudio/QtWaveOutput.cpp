@@ -49,8 +49,8 @@ bool QtWaveOutput::Start(std::span<uint8_t> buffer)
         return false;
     const qint64 tailBytes = m_format.bytesForDuration(kBufferUs);
     m_frames = static_cast<uint32_t>(frames);
-    m_endFrames = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{m_frames} + tailBytes / m_format.bytesPerFrame(),
-                                                           std::numeric_limits<uint32_t>::max()));
+    m_endFrames = static_cast<uint32_t>(std::min<uint64_t>(
+        uint64_t{m_frames} + tailBytes / m_format.bytesPerFrame(), std::numeric_limits<uint32_t>::max()));
     m_position = 0;
     m_lastPlayed = 0;
     const uint8_t silence = m_format.sampleFormat() == QAudioFormat::UInt8 ? 0x80 : 0x00;

@@ -50,6 +50,12 @@ has_source() {
 }
 
 start() {
+  # The server's socket path must fit a sockaddr_un (108 bytes with its terminating zero).
+  local socket="$dir/pulse/native"
+  if [ ${#socket} -gt 107 ]; then
+    echo "loop.sh: $dir is too long a path for the server's socket; use a shorter build directory" >&2
+    exit 1
+  fi
   if ! answers; then
     mkdir -p "$PULSE_RUNTIME_PATH" "$PULSE_STATE_PATH"
     chmod 700 "$dir" "$PULSE_RUNTIME_PATH"

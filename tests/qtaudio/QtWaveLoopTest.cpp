@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "qtaudio/QtWaveDevices.h"
@@ -163,7 +164,8 @@ TEST_F(QtWaveLoopTest, TheRecorderHearsThePlayedToneWhole)
     constexpr uint32_t kEnd = 200;
     const double endLike = test::Likeness(r.subspan(lag + kToneFrames - kEnd, kEnd), tone.last(kEnd));
     EXPECT_GT(endLike, 0.99);
-    const double after = test::Rms(r.subspan(lag + kToneFrames, std::min<long>(2000, kRecordFrames - lag - kToneFrames)));
+    const double after =
+        test::Rms(r.subspan(lag + kToneFrames, std::min<long>(2000, kRecordFrames - lag - kToneFrames)));
     EXPECT_LT(after, 100);
 
     // Level and frequency over 0.8 s in the middle (800 periods: 1000 Hz falls on a bin).
@@ -178,11 +180,12 @@ TEST_F(QtWaveLoopTest, TheRecorderHearsThePlayedToneWhole)
     EXPECT_LT(below, amplitude / 100);
     EXPECT_LT(above, amplitude / 100);
     EXPECT_NEAR(hz, kToneHz, 1.0);
-    std::printf("measured: tone at frame %ld of the recording, %ld frames long (played %u); likeness %.6f, "
-                "last %u frames %.6f; amplitude %.1f (Goertzel) %.1f (RMS) of %.0f; 900 Hz %.1f, 1100 Hz %.1f; "
-                "%.3f Hz by zero crossings; after the tone RMS %.1f\n",
-                onset, length, kToneFrames, best, kEnd, endLike, amplitude, rmsAmplitude, kToneAmplitude, below,
-                above, hz, after);
+    std::printf(
+        "measured: tone at frame %ld of the recording, %ld frames long (played %u); likeness %.6f, "
+        "last %u frames %.6f; amplitude %.1f (Goertzel) %.1f (RMS) of %.0f; 900 Hz %.1f, 1100 Hz %.1f; "
+        "%.3f Hz by zero crossings; after the tone RMS %.1f\n",
+        onset, length, kToneFrames, best, kEnd, endLike, amplitude, rmsAmplitude, kToneAmplitude, below,
+        above, hz, after);
 }
 
 TEST_F(QtWaveLoopTest, ResetStopsAtOnceAndTheBufferComesBack)
@@ -257,6 +260,36 @@ TEST_F(QtWaveLoopTest, AFormatTheDeviceCannotTakeIsNotOpened)
     EXPECT_EQ(w.Record(), kStartCannotOpen);
     EXPECT_FALSE(w.IsOutputOpen());
     EXPECT_FALSE(w.IsInputOpen());
+}
+
+// Last, as it takes the sound server away (and brings it back for whoever comes next).
+TEST_F(QtWaveLoopTest, LosingTheServerStillHandsBothBuffersBack)
+{
+    constexpr uint32_t kFrames = 20 * kRate;
+    CWaveIO rec;
+    Fill(rec, kFrames, 0, &m_log);
+    CWaveIO play;
+    Fill(play, kFrames, kToneHz, &m_log);
+    ASSERT_EQ(rec.Record(), kStartOk);
+    ASSERT_EQ(play.Play(), kStartOk);
+    ASSERT_TRUE(WaitFor([&] { return play.PlayPosition() > 2000 && rec.RecordPosition() > 2000; }, kStallMs));
+
+    const std::string loop = std::string("'") + SORVEL_PULSE_LOOP + "' ";
+    const std::string dir = std::string(" '") + SORVEL_PULSE_DIR + "'";
+    ASSERT_EQ(std::system((loop + "stop" + dir).c_str()), 0);
+    const bool handedBack = WaitFor(
+        [&] { return Count(WaveNotifyLog::kOutDone) == 1 && Count(WaveNotifyLog::kInData) == 1; }, 15000);
+    const uint32_t played = play.PlayPosition();
+    const uint32_t recorded = rec.RecordPosition();
+    rec.CloseRecord();
+    play.ClosePlay();
+    EXPECT_EQ(std::system((loop + "start" + dir).c_str()), 0);
+    EXPECT_TRUE(handedBack);
+    EXPECT_GT(played, 2000u);
+    EXPECT_LT(played, kFrames);
+    EXPECT_GT(recorded, 2000u);
+    EXPECT_LT(recorded, kFrames);
+    std::printf("measured: server lost after %u frames played, %u recorded\n", played, recorded);
 }
 
 }  // namespace

@@ -96,7 +96,8 @@ WaveFormat WithAlign(WaveFormat f, uint16_t align)
     return f;
 }
 
-class SimulatedFormatTest : public SimulatedWaveDevicesTest, public ::testing::WithParamInterface<FormatCase> {};
+class SimulatedFormatTest : public SimulatedWaveDevicesTest,
+                            public ::testing::WithParamInterface<FormatCase> {};
 
 TEST_P(SimulatedFormatTest, OpensOnlyPlainPcm)
 {
@@ -279,9 +280,11 @@ TEST_F(SimulatedWaveDevicesTest, LoopbackHearsTheOutputAtTheSameMoment)
     dev.AdvanceFrames(2500);
 
     EXPECT_EQ(order, (std::vector<int>{2, 1}));  // the output ended at 1500, the input at 3000
-    EXPECT_EQ(std::vector<int16_t>(rec.samples.begin(), rec.samples.begin() + 500), std::vector<int16_t>(500, 0));
+    EXPECT_EQ(std::vector<int16_t>(rec.samples.begin(), rec.samples.begin() + 500),
+              std::vector<int16_t>(500, 0));
     EXPECT_EQ(std::vector<int16_t>(rec.samples.begin() + 500, rec.samples.begin() + 1500), play.samples);
-    EXPECT_EQ(std::vector<int16_t>(rec.samples.begin() + 1500, rec.samples.end()), std::vector<int16_t>(1500, 0));
+    EXPECT_EQ(std::vector<int16_t>(rec.samples.begin() + 1500, rec.samples.end()),
+              std::vector<int16_t>(1500, 0));
 }
 
 TEST_F(SimulatedWaveDevicesTest, LoopbackAddsToTheSignalAndClips)
@@ -455,7 +458,8 @@ struct InjectionCase {
     bool failStart;
 };
 
-class SimulatedInjectionTest : public SimulatedWaveDevicesTest, public ::testing::WithParamInterface<InjectionCase> {};
+class SimulatedInjectionTest : public SimulatedWaveDevicesTest,
+                               public ::testing::WithParamInterface<InjectionCase> {};
 
 TEST_P(SimulatedInjectionTest, FailsExactlyWhatItIsToldTo)
 {

@@ -13,7 +13,8 @@ constexpr uint64_t kStepFrames = 65536;
 bool Supported(const WaveFormat& f)
 {
     return f.wFormatTag == kFormatPcm && f.nChannels != 0 && f.nSamplesPerSec != 0 &&
-           (f.wBitsPerSample == 8 || f.wBitsPerSample == 16) && f.nBlockAlign == f.wBitsPerSample / 8 * f.nChannels;
+           (f.wBitsPerSample == 8 || f.wBitsPerSample == 16) &&
+           f.nBlockAlign == f.wBitsPerSample / 8 * f.nChannels;
 }
 }  // namespace
 
@@ -25,7 +26,8 @@ SimulatedWaveDevices::~SimulatedWaveDevices()
         s->Detach();
 }
 
-std::unique_ptr<WaveStream> SimulatedWaveDevices::OpenOutput(const WaveFormat& format, WaveDoneCallback onDone)
+std::unique_ptr<WaveStream> SimulatedWaveDevices::OpenOutput(const WaveFormat& format,
+                                                             WaveDoneCallback onDone)
 {
     if (m_bFailOpenOutput)
         return nullptr;
@@ -58,7 +60,8 @@ void SimulatedWaveDevices::Forget(SimulatedWaveStream* stream)
 
 int SimulatedWaveDevices::OpenOutputs() const
 {
-    return static_cast<int>(std::count_if(m_streams.begin(), m_streams.end(), [](auto* s) { return s->IsOutput(); }));
+    return static_cast<int>(
+        std::count_if(m_streams.begin(), m_streams.end(), [](auto* s) { return s->IsOutput(); }));
 }
 
 int SimulatedWaveDevices::OpenInputs() const
