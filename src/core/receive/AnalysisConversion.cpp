@@ -19,16 +19,35 @@ template <uint32_t Bytes> inline int ChannelValue(const uint8_t* p)
         return static_cast<int16_t>(static_cast<uint16_t>(p[Bytes - 2] | p[Bytes - 1] << 8));
 }
 
-// n taken frames, the first at p, stride bytes apart.
+// n taken frames, the first at p, stride bytes apart (Stride: known in advance, 0: not).
+template <uint32_t Bytes, bool Stereo, std::size_t Stride>
+void ConvertStrided(const uint8_t* __restrict p, std::size_t stride, std::size_t n, int16_t* __restrict out)
+{
+    if constexpr (Stride != 0)
+        stride = Stride;
+    for (std::size_t i = 0; i < n; ++i) {
+        const uint8_t* f = p + i * stride;
+        int v = ChannelValue<Bytes>(f);
+        if constexpr (Stereo)
+            v = (v + ChannelValue<Bytes>(f + Bytes)) / 2;
+        out[i] = static_cast<int16_t>(v);
+    }
+}
+
 template <uint32_t Bytes, bool Stereo>
 void ConvertTaken(const uint8_t* p, std::size_t stride, std::size_t n, int16_t* out)
 {
-    for (std::size_t i = 0; i < n; ++i, p += stride) {
-        int v = ChannelValue<Bytes>(p);
-        if constexpr (Stereo)
-            v = (v + ChannelValue<Bytes>(p + Bytes)) / 2;
-        out[i] = static_cast<int16_t>(v);
+    // 16-bit files at 22050 and 44100 Hz (and 11025 Hz stereo) get loops the compiler can
+    // vectorise.
+    if constexpr (Bytes == 2) {
+        switch (stride) {
+        case 4: return ConvertStrided<Bytes, Stereo, 4>(p, stride, n, out);
+        case 8: return ConvertStrided<Bytes, Stereo, 8>(p, stride, n, out);
+        case 16: return ConvertStrided<Bytes, Stereo, 16>(p, stride, n, out);
+        default: break;
+        }
     }
+    ConvertStrided<Bytes, Stereo, 0>(p, stride, n, out);
 }
 
 template <uint32_t Bytes>

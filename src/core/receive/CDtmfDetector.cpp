@@ -88,6 +88,46 @@ SORVEL_BLOCK_LOOP int16_t PeakAndFloor(const int16_t* __restrict band, int16_t& 
     return static_cast<int16_t>(kFirstBin + b);
 }
 
+struct PurityLimits {
+    int rb, cb;         // lower bins of the row and column tone
+    int rowMax, colMax; // their magnitudes
+    int noiseLimit;     // (hi + lo) / nNoiseDiv, above the lowest row bin
+    int lowestRowBin;
+    int betweenLimit; // "ﾚﾍﾞﾙ1": lo / 2 between the tones
+    int aboveLimit;   // "ﾚﾍﾞﾙ1": lo / 5 more than 4 bins above the column
+    bool strict;      // "ﾚﾍﾞﾙ1"
+};
+
+// The spectral purity rules over bins kFirstBin..kLastTestedBin, and the sum and count of the
+// bins away from the tones for the mean. Every rule that fails rejects the block and nothing
+// else happens before the verdict, so all bins are simply looked at.
+SORVEL_BLOCK_LOOP bool SpectrumIsClean(const int16_t* __restrict mag, const PurityLimits& l, int32_t& sum,
+                                       int32_t& count)
+{
+    // Flags as integers, so that the loop can run in vector lanes.
+    int32_t bad = 0, s = 0, c = 0;
+    const int32_t strict = l.strict ? 1 : 0;
+    for (int i = kFirstBin; i <= kLastTestedBin; ++i) {
+        const int32_t m = mag[i];
+        const int32_t nearRow = (i >= l.rb - 2) & (i <= l.rb + 3);
+        const int32_t nearCol = (i >= l.cb - 2) & (i <= l.cb + 3);
+        const int32_t away = 1 - (nearRow | nearCol);
+        // Each tone must peak inside its own two-bin window.
+        bad |= ((i == l.rb - 1) | (i == l.rb + 2)) & (m >= l.rowMax);
+        bad |= ((i == l.cb - 1) | (i == l.cb + 2)) & (m >= l.colMax);
+        bad |= away & (i > l.lowestRowBin) & (m > l.noiseLimit);
+        const int32_t between = (i > l.rb + 3) & (i <= l.cb - 3);
+        bad |= away & strict & between & (m > l.betweenLimit);
+        bad |= away & strict & (1 - between) & (i > l.cb + 4) & (m > l.aboveLimit);
+        const int32_t halved = strict & (i < l.rb - 3);
+        s += away * (halved ? m / 2 : m);
+        c += away;
+    }
+    sum = s;
+    count = c;
+    return !bad;
+}
+
 bool InWindow(int peak, int bin)
 {
     return peak == bin || peak == bin + 1;
@@ -194,34 +234,12 @@ char CDtmfDetector::DetectSymbol(const int16_t* mag, int16_t peak, char prevChar
     const bool strict = m_nMode == 0;
     const int rb = g_rowBin[row];
     const int cb = g_colBin[col];
-    const int noiseLimit = (hi + lo) / m_params.nNoiseDiv;
+    const PurityLimits limits{rb,          cb,     rowMax, colMax, (hi + lo) / m_params.nNoiseDiv,
+                              g_rowBin[0], lo / 2, lo / 5, strict};
     int32_t sum = 0;
     int32_t count = 0;
-    for (int i = kFirstBin; i <= kLastTestedBin; ++i) {
-        const int m = mag[i];
-        const bool nearRow = i >= rb - 2 && i <= rb + 3;
-        const bool nearCol = i >= cb - 2 && i <= cb + 3;
-        if (nearRow || nearCol) {
-            // Each tone must peak inside its own two-bin window.
-            if ((i == rb - 1 || i == rb + 2) && m >= rowMax)
-                return 0;
-            if ((i == cb - 1 || i == cb + 2) && m >= colMax)
-                return 0;
-            continue;
-        }
-        if (i > g_rowBin[0] && m > noiseLimit)
-            return 0;
-        if (strict) {
-            if (i > rb + 3 && i <= cb - 3) {
-                if (m > lo / 2)
-                    return 0;
-            } else if (i > cb + 4 && m > lo / 5) {
-                return 0;
-            }
-        }
-        sum += strict && i < rb - 3 ? m / 2 : m;
-        ++count;
-    }
+    if (!SpectrumIsClean(mag, limits, sum, count))
+        return 0;
     const int32_t mean = sum / count;
     if (mean > hi / m_params.nMeanDivHigh || mean > lo / m_params.nMeanDivLow)
         return 0;
