@@ -1,0 +1,190 @@
+// The engine on the real Qt sound devices over the private PulseAudio loop, driven by a Qt
+// event loop: it receives a code another process plays into the loop, and a code it sends
+// is recorded from the loop by another process and read back by the command-line decoder.
+// Every wait has a limit; a stream may stall for about a second when it opens.
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTest>
+#include <QTimer>
+#include <ctime>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/CDtmfEngine.h"
+#include "engine/EngineFlags.h"
+#include "engine/FakeEngineHost.h"
+#include "qtaudio/QtWaveDevices.h"
+#include "send/ToneTable.h"
+#include "shell/ScratchDir.h"
+
+namespace sorvel {
+namespace {
+
+constexpr int kStallMs = 3000;    // far more than the stall at a stream's start
+constexpr int kProcessMs = 20000; // a helper process's whole run
+
+class QtApplication : public ::testing::Environment {
+  public:
+    void SetUp() override
+    {
+        static int argc = 1;
+        static char name[] = "engine_e2e_tests";
+        static char* argv[] = {name, nullptr};
+        m_app = std::make_unique<QCoreApplication>(argc, argv);
+        ComputeAnalysisTables();
+        ASSERT_EQ(BuildToneTable().failures, 0);
+    }
+    void TearDown() override
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        m_app.reset();
+    }
+
+  private:
+    std::unique_ptr<QCoreApplication> m_app;
+};
+
+const ::testing::Environment* const g_app = ::testing::AddGlobalTestEnvironment(new QtApplication);
+
+// The fake host with real timers and clocks: the Qt event loop drives the engine.
+class QtLoopHost : public test::FakeEngineHost {
+  public:
+    void Attach(CDtmfEngine* engine) { m_engine = engine; }
+
+    void StartTimer(int id, int periodMs) override
+    {
+        auto& timer = m_timers[id];
+        if (!timer) {
+            timer = std::make_unique<QTimer>();
+            QObject::connect(timer.get(), &QTimer::timeout, [this, id] {
+                if (m_engine)
+                    m_engine->OnTimer(id);
+            });
+        }
+        timer->start(periodMs);
+        FakeEngineHost::StartTimer(id, periodMs);
+    }
+    void KillTimer(int id) override
+    {
+        if (auto it = m_timers.find(id); it != m_timers.end())
+            it->second->stop();
+        FakeEngineHost::KillTimer(id);
+    }
+    uint32_t TickCount() override { return static_cast<uint32_t>(m_clock.elapsed()) + 1000000u; }
+    std::time_t Now() override { return std::time(nullptr); }
+
+  private:
+    CDtmfEngine* m_engine = nullptr;
+    std::map<int, std::unique_ptr<QTimer>> m_timers;
+    QElapsedTimer m_clock{[] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }()};
+};
+
+std::string Tool()
+{
+    return std::string(SORVEL_BUILD_DIR) + "/sorvel-dtmf";
+}
+
+// Runs a command to its end; its standard output, or nothing when it failed.
+std::string RunToEnd(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(kProcessMs)) {
+        p.kill();
+        p.waitForFinished(2000);
+        ADD_FAILURE() << program.toStdString() << " did not finish";
+        return {};
+    }
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << program.toStdString();
+    EXPECT_EQ(p.exitCode(), 0) << program.toStdString() << ": " << p.readAllStandardError().toStdString();
+    return p.readAllStandardOutput().toStdString();
+}
+
+class EngineLoopTest : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        g_settings = Settings{};
+        g_settings.Send_Mark = 100;
+        g_settings.Send_Blank = 100;
+        SetWaveDevices(&m_devices);
+        m_engine = std::make_unique<CDtmfEngine>(m_host);
+        m_host.Attach(m_engine.get());
+        m_engine->OnInitialUpdate();
+    }
+    void TearDown() override
+    {
+        m_engine->Teardown();
+        m_host.Attach(nullptr);
+        m_engine.reset();
+        SetWaveDevices(nullptr);
+        // The closed streams are deleted from the event loop, and the sound server answers
+        // their closing a little later: both are let through before the next test or exit.
+        QTest::qWait(300);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    QtWaveDevices m_devices;
+    QtLoopHost m_host;
+    std::unique_ptr<CDtmfEngine> m_engine;
+    ScratchDir m_scratch;
+};
+
+TEST_F(EngineLoopTest, ACodePlayedIntoTheLoopReachesTheHistory)
+{
+    m_host.AddBookEntry("Loop", "1590");
+    const std::string wav = (m_scratch.Path() / "code.wav").string();
+    RunToEnd(QString::fromStdString(Tool()),
+             {"encode", "1590", "-o", QString::fromStdString(wav), "--mark", "100", "--blank", "100"});
+
+    m_engine->StartReceive();
+    ASSERT_EQ(m_engine->Mode() & MODE_RECEIVE, MODE_RECEIVE);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_engine->Pass().m_lWritePos > 0; }, kStallMs));
+
+    QProcess player;
+    player.start("paplay", {QString::fromStdString(wav)});
+    ASSERT_TRUE(player.waitForStarted(kProcessMs));
+    const bool heard = QTest::qWaitFor([&] { return m_engine->Code() == "1590"; }, kProcessMs);
+    player.waitForFinished(kProcessMs);
+    EXPECT_TRUE(heard) << "code so far: " << m_engine->Code();
+    m_engine->StopReceive();
+    ASSERT_EQ(m_engine->History().size(), 1u);
+    EXPECT_EQ(m_engine->History().front()->m_code, "1590");
+    EXPECT_EQ(m_engine->History().front()->m_name, "Loop");
+    EXPECT_TRUE(m_host.messages.empty());
+}
+
+TEST_F(EngineLoopTest, ASentCodeIsReadBackFromARecordingOfTheLoop)
+{
+    const std::string wav = (m_scratch.Path() / "sent.wav").string();
+    QProcess recorder;
+    recorder.start("parecord", {"--rate=11025", "--channels=1", "--format=s16le", "--file-format=wav",
+                                QString::fromStdString(wav)});
+    ASSERT_TRUE(recorder.waitForStarted(kProcessMs));
+    QTest::qWait(kStallMs / 2); // past the recorder's own start
+
+    m_host.codeEdit = "*47#D";
+    m_engine->OnSendButton();
+    ASSERT_EQ(m_engine->Mode() & MODE_PLAY, MODE_PLAY);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !(m_engine->Mode() & MODE_PLAY); }, kProcessMs));
+    QTest::qWait(500); // the tail reaches the recorder
+    recorder.terminate();
+    if (!recorder.waitForFinished(kProcessMs)) {
+        recorder.kill();
+        recorder.waitForFinished(2000);
+    }
+    EXPECT_TRUE(m_host.messages.empty());
+    EXPECT_EQ(RunToEnd(QString::fromStdString(Tool()), {"decode", QString::fromStdString(wav)}), "*47#D\n");
+}
+
+} // namespace
+} // namespace sorvel
