@@ -60,6 +60,11 @@ class CDtmfEngine : private WaveNotify, private AnalysisHost, private LogHost, p
     // Form teardown: history cleared with its temporary records, sound object destroyed.
     void Teardown();
 
+    // The form's exchange, for the form's own commands: controls into the members (m_strCode
+    // included), members into the controls.
+    void ReadForm();
+    void RefreshForm() override;
+
     // Whether the settings and wave-file-analysis commands are enabled.
     bool CanChangeSettings() const;
     bool CanAnalyseFile() const { return CanChangeSettings(); }
@@ -116,10 +121,8 @@ class CDtmfEngine : private WaveNotify, private AnalysisHost, private LogHost, p
     // EngineServices
     void ReportSoundError(int code) override;
     void RegisterReceivedCode(const std::string& code) override;
-    void RefreshForm() override;
     void ClearCodeForReception() override;
 
-    void ReadForm();
     void ApplyWorkingSettings();
     PanelFigures Figures();
 
