@@ -106,10 +106,7 @@ int RunDecode(int argc, char** argv)
 
     g_settings.Analize_Mode = o.mode;
     ComputeAnalysisTables();
-    if (BuildToneTable().failures != 0) {
-        std::fprintf(stderr, "sorvel-dtmf decode: out of memory building the tones\n");
-        return kExitFailure;
-    }
+    BuildBinNumbers();
     CWaveIO wave;
     std::string reason;
     const uint32_t spare = o.live ? kLiveRingSpare : 0;

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "receive/BlockLoop.h"
 #include "shell/Settings.h"
 
 namespace sorvel {
@@ -70,11 +71,10 @@ template <int S>
     }
 }
 
-// The stages proper, built for the baseline and for AVX2 (chosen at load time): the same
-// operations in every lane; AVX2 brings no fused multiply-add with it.
-__attribute__((target_clones("avx2", "default"))) void
-RunStages(const double* __restrict x, const double* __restrict wr, const double* __restrict wi,
-          double* __restrict re, double* __restrict im, double* __restrict sumRe, double* __restrict sumIm)
+// The stages proper (see BlockLoop.h for the two builds).
+SORVEL_BLOCK_LOOP void RunStages(const double* __restrict x, const double* __restrict wr,
+                                 const double* __restrict wi, double* __restrict re, double* __restrict im,
+                                 double* __restrict sumRe, double* __restrict sumIm)
 {
     // Span 128: one group, unit twiddle, real input.
     for (int i = 0; i < kHalf; ++i) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "receive/BlockLoop.h"
 #include "send/Symbols.h"
 #include "send/ToneTable.h"
 
@@ -19,10 +20,6 @@ inline int ScaledComponent(double x)
 {
     return static_cast<int>(std::min(3.0 * std::fabs(x) * kInverseSize, double{kMagnitudeCap}));
 }
-
-// The per-block loops, like the transform, also come built for AVX2 (the same operations
-// in every lane, no fused multiply-add).
-#define SORVEL_BLOCK_LOOP __attribute__((target_clones("avx2", "default")))
 
 // max + min/3 approximates 3 x |X|; a capped pair can pass 16 bits, so it is capped too.
 SORVEL_BLOCK_LOOP void BandMagnitudes(const double* __restrict re, const double* __restrict im,

@@ -34,13 +34,18 @@ int16_t SineSample(uint32_t n, double freq)
 
 }  // namespace
 
-ToneBuildResult BuildToneTable()
+void BuildBinNumbers()
 {
-    ToneBuildResult result;
     for (int i = 0; i < 4; ++i) {
         g_rowBin[i] = static_cast<int16_t>(kRowFreq[i] * kBinFactor);
         g_colBin[i] = static_cast<int16_t>(kColFreq[i] * kBinFactor);
     }
+}
+
+ToneBuildResult BuildToneTable()
+{
+    ToneBuildResult result;
+    BuildBinNumbers();
 
     for (int j = 0; j < 8; ++j) {
         const double f = j < 4 ? kRowFreq[j] : kColFreq[j - 4];

@@ -25,4 +25,7 @@ struct ToneBuildResult {
 
 ToneBuildResult BuildToneTable();
 
+// Only the bin numbers (the first stage of BuildToneTable), for analysis without sending.
+void BuildBinNumbers();
+
 }  // namespace sorvel

@@ -1,0 +1,6 @@
+#pragma once
+// The per-block loops of the analysis are built twice, for the baseline instruction set and
+// for AVX2, and the one the processor can run is chosen when the program loads. Both perform
+// the same IEEE operations in every lane: AVX2 brings no fused multiply-add with it, and the
+// build contracts nothing (-ffp-contract=off), so results are bit for bit the same.
+#define SORVEL_BLOCK_LOOP __attribute__((target_clones("avx2", "default")))
