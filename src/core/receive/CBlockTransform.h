@@ -6,7 +6,8 @@
 // exact to leave out: products with the zero imaginary parts of the real input and with the
 // unit twiddle of the first group, the butterfly halves no wanted bin depends on, the final
 // reordering (bins are read where they lie), and the division by 256 (a power of two, done
-// by the caller as an exact scaling).
+// by the caller as an exact scaling). The stages run in pairs, four points at a time held in
+// registers, and the data is laid out for the last pair so that it runs on whole vectors.
 
 #include "receive/DetectorConstants.h"
 
@@ -21,17 +22,24 @@ class CBlockTransform {
     // x: the 256 windowed samples. re/im[b]: 256 x X[kFirstBin + b] (not yet divided by 256).
     void Transform(const double* x, double* re, double* im);
 
+    // The twiddles in the orders the stages use them.
+    struct Twiddles {
+        alignas(32) double r[kFftSize / 2]; // group g: index rev7(g) of the tables
+        alignas(32) double i[kFftSize / 2];
+        alignas(32) double evenR[kFftSize / 4]; // group 2g, for the last stage
+        alignas(32) double evenI[kFftSize / 4];
+        alignas(32) double oddR[kFftSize / 4]; // group 2g + 1
+        alignas(32) double oddI[kFftSize / 4];
+    };
+
   private:
     void TakeTables();
 
-    // The twiddle of group g is that of index rev7(g) in the tables; kept in group order.
-    alignas(32) double m_wr[kFftSize / 2];
-    alignas(32) double m_wi[kFftSize / 2];
+    Twiddles m_w;
     double m_tablesCos0 = 0.0; // g_cosTable[0] when the twiddles were taken
     bool m_bTaken = false;
-    alignas(32) double m_re[kFftSize];
-    alignas(32) double m_im[kFftSize];
-    alignas(32) double m_sumRe[kFftSize / 2]; // last stage, sums only
+    // Sums of the last stage by butterfly m, at (m & 1) * 64 + m / 2.
+    alignas(32) double m_sumRe[kFftSize / 2];
     alignas(32) double m_sumIm[kFftSize / 2];
 };
 
