@@ -165,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
     Arguments, SorvelDtmfUsage,
     ::testing::Values(Usage{"Help", {"--help"}, 0}, Usage{"EncodeHelp", {"encode", "--help"}, 0},
                       Usage{"InfoHelp", {"info", "-h"}, 0}, Usage{"NoCommand", {}, 2},
-                      Usage{"UnknownCommand", {"decode", "x.wav"}, 2},
+                      Usage{"UnknownCommand", {"transmogrify", "x.wav"}, 2},
                       Usage{"EncodeWithoutOutput", {"encode", "1"}, 2},
                       Usage{"EncodeWithoutCode", {"encode", "-o", "x.wav"}, 2},
                       Usage{"EncodeOutputWithoutValue", {"encode", "1", "-o"}, 2},

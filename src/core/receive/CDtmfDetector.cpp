@@ -33,6 +33,7 @@ SORVEL_BLOCK_LOOP void BandMagnitudes(const double* __restrict re, const double*
 }
 
 using Lanes16 = int16_t __attribute__((vector_size(16)));
+static_assert(kDecimate == 2, "the vector path takes the even lanes");
 
 // n samples, every second one of the available ones from `from`; in vectors while they last.
 SORVEL_BLOCK_LOOP void TakeEverySecond(const int16_t* __restrict from, uint32_t available, int n,
