@@ -14,6 +14,8 @@ void PrintUsage(std::FILE* out)
                  "commands:\n"
                  "  encode CODE -o OUT.wav [--mark MS] [--blank MS]\n"
                  "  info FILE\n"
+                 "  decode FILE [--mode 1|2|3] [--trigger 0-6] [--blank SECONDS] [--min-length N]\n"
+                 "         [--live] [--times]\n"
                  "Run 'sorvel-dtmf COMMAND --help' for the options of a command.\n");
 }
 
