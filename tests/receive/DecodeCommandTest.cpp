@@ -1,6 +1,5 @@
 // sorvel-dtmf decode run as a program on files made by encode and by the test's own generator.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <regex>
@@ -9,6 +8,7 @@
 
 #include "receive/ReceiveTestSupport.h"
 #include "sound/WavBytes.h"
+#include "tools/ToolRun.h"
 
 namespace sorvel {
 namespace {
@@ -17,40 +17,8 @@ using test::AddDigit;
 using test::AddSilence;
 using test::Ms;
 
-struct ToolRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string Quote(const std::string& arg)
-{
-    std::string q = "'";
-    for (char ch : arg)
-        q += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
-    return q + "'";
-}
-
-ToolRun RunTool(const std::vector<std::string>& args)
-{
-    const std::string errPath = test::TempWavPath("-stderr");
-    std::string command = Quote(std::string(SORVEL_BUILD_DIR) + "/sorvel-dtmf");
-    for (const std::string& a : args)
-        command += " " + Quote(a);
-    command += " 2>" + Quote(errPath);
-    ToolRun run;
-    std::FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return run;
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        run.out.append(buffer, n);
-    const int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.err = test::ReadBytes(errPath);
-    std::remove(errPath.c_str());
-    return run;
-}
+using test::RunTool;
+using test::ToolRun;
 
 // A WAV file of samples, written here (mono 16-bit, or the same in both channels at 44100 Hz
 // with every frame repeated four times).

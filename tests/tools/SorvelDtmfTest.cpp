@@ -1,6 +1,5 @@
 // sorvel-dtmf run as a program: the files it writes, what it prints, its exit codes.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -9,45 +8,13 @@
 #include <vector>
 
 #include "sound/WavBytes.h"
+#include "tools/ToolRun.h"
 
 namespace sorvel {
 namespace {
 
-struct ToolRun {
-    int exitCode = -1;
-    std::string out; // stdout
-    std::string err; // stderr
-};
-
-std::string Quote(const std::string& arg)
-{
-    std::string q = "'";
-    for (char ch : arg)
-        q += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
-    return q + "'";
-}
-
-// Runs sorvel-dtmf with args and collects its output and exit code.
-ToolRun RunTool(const std::vector<std::string>& args)
-{
-    const std::string errPath = test::TempWavPath("-stderr");
-    std::string command = Quote(std::string(SORVEL_BUILD_DIR) + "/sorvel-dtmf");
-    for (const std::string& a : args)
-        command += " " + Quote(a);
-    command += " 2>" + Quote(errPath);
-    ToolRun run;
-    std::FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return run;
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        run.out.append(buffer, n);
-    const int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.err = test::ReadBytes(errPath);
-    std::remove(errPath.c_str());
-    return run;
-}
+using test::RunTool;
+using test::ToolRun;
 
 int16_t SampleAt(const std::string& file, std::size_t frame)
 {
