@@ -26,7 +26,7 @@ QtWaveInput::~QtWaveInput()
 
 bool QtWaveInput::OpenSource()
 {
-    if (m_io)
+    if (m_io && m_source->state() != QAudio::StoppedState && !Failed(m_source->error()))
         return true;
     QIODevice* io = m_source->start();
     if (!io || m_source->state() == QAudio::StoppedState || Failed(m_source->error())) {
@@ -76,9 +76,8 @@ uint32_t QtWaveInput::Position() const
 
 void QtWaveInput::Watch()
 {
-    if (!m_io)
-        return;
-    if (m_source->state() == QAudio::StoppedState || Failed(m_source->error())) {
+    // A source that fails closes itself and deletes its device.
+    if (!m_io || m_source->state() == QAudio::StoppedState || Failed(m_source->error())) {
         CloseSource();
         if (m_bRecording)
             Finish();

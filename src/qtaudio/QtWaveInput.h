@@ -17,6 +17,7 @@
 #include <QAudioFormat>
 #include <QAudioSource>
 #include <QIODevice>
+#include <QPointer>
 #include <QTimer>
 #include <memory>
 
@@ -46,7 +47,7 @@ private:
 
     const QAudioFormat m_format;
     std::unique_ptr<QAudioSource, LaterDeleter> m_source;
-    QIODevice* m_io = nullptr;  // the source's own device while it runs
+    QPointer<QIODevice> m_io;  // the source's own device; the source deletes it when it closes
     QTimer m_watch;
     std::span<uint8_t> m_buffer;
     std::size_t m_bytes = 0;  // recorded into the buffer since Start
