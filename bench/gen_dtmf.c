@@ -85,7 +85,8 @@ int main(int argc, char** argv)
     const double levelDb = atof(argv[6]);
     if (seconds <= 0 || seconds > 7200 || rate < 4000 || rate > 192000 || toneMs <= 0 || gapMs < 0 ||
         levelDb > -6.1) {
-        fprintf(stderr, "gen_dtmf: argument out of range (level must be below -6 dBFS so the pair cannot clip)\n");
+        fprintf(stderr,
+                "gen_dtmf: argument out of range (level must be below -6 dBFS so the pair cannot clip)\n");
         return 2;
     }
     const size_t toneFrames = (size_t)(rate * toneMs / 1000);

@@ -56,7 +56,8 @@ int main(int argc, char** argv)
     close(out);
     const double wall = (double)(t1.tv_sec - t0.tv_sec) + (double)(t1.tv_nsec - t0.tv_nsec) / 1e9;
     FILE* times = fopen(argv[1], "a");
-    if (times == NULL || fprintf(times, "%.6f %.6f %.6f\n", wall, Seconds(&ru.ru_utime), Seconds(&ru.ru_stime)) < 0 ||
+    if (times == NULL ||
+        fprintf(times, "%.6f %.6f %.6f\n", wall, Seconds(&ru.ru_utime), Seconds(&ru.ru_stime)) < 0 ||
         fclose(times) != 0) {
         fprintf(stderr, "run_timed: cannot write %s\n", argv[1]);
         return 2;

@@ -29,4 +29,4 @@ inline constexpr Command kCommands[] = {
 // A whole decimal integer within [lo, hi], nothing else.
 std::optional<long> ParseBoundedInt(std::string_view text, long lo, long hi);
 
-}  // namespace sorvel::tools
+} // namespace sorvel::tools

@@ -14,16 +14,15 @@ namespace {
 
 void PrintEncodeUsage(std::FILE* out)
 {
-    std::fprintf(out,
-                 "usage: sorvel-dtmf encode CODE -o OUT.wav [--mark MS] [--blank MS]\n"
-                 "  Writes the sound the program sends for CODE: 1000 frames of silence, then per\n"
-                 "  symbol (0-9 * # A-D, _ for a pause) a tone of MS milliseconds and a gap of MS\n"
-                 "  milliseconds, then 200 ms of silence. Other characters are skipped.\n"
-                 "  --mark MS   tone length, 0-32767 (default 50; 0 takes the whole 6000-frame tone)\n"
-                 "  --blank MS  gap length, 0-32767 (default 50)\n");
+    std::fprintf(out, "usage: sorvel-dtmf encode CODE -o OUT.wav [--mark MS] [--blank MS]\n"
+                      "  Writes the sound the program sends for CODE: 1000 frames of silence, then per\n"
+                      "  symbol (0-9 * # A-D, _ for a pause) a tone of MS milliseconds and a gap of MS\n"
+                      "  milliseconds, then 200 ms of silence. Other characters are skipped.\n"
+                      "  --mark MS   tone length, 0-32767 (default 50; 0 takes the whole 6000-frame tone)\n"
+                      "  --blank MS  gap length, 0-32767 (default 50)\n");
 }
 
-}  // namespace
+} // namespace
 
 int RunEncode(int argc, char** argv)
 {
@@ -88,4 +87,4 @@ int RunEncode(int argc, char** argv)
     return kExitOk;
 }
 
-}  // namespace sorvel::tools
+} // namespace sorvel::tools

@@ -14,9 +14,8 @@ namespace {
 
 void PrintInfoUsage(std::FILE* out)
 {
-    std::fprintf(out,
-                 "usage: sorvel-dtmf info FILE\n"
-                 "  Prints the rate, channels, bits, frames and comment of a RIFF WAVE file.\n");
+    std::fprintf(out, "usage: sorvel-dtmf info FILE\n"
+                      "  Prints the rate, channels, bits, frames and comment of a RIFF WAVE file.\n");
 }
 
 // Appends the UTF-8 of the one CP932 character in [p, p + len); false when it is none.
@@ -81,7 +80,7 @@ const char* LoadCodeReason(int code)
     }
 }
 
-}  // namespace
+} // namespace
 
 int RunInfo(int argc, char** argv)
 {
@@ -106,7 +105,8 @@ int RunInfo(int argc, char** argv)
     CWaveIO wave;
     const int code = wave.LoadWave(file);
     if (code != kLoadOk) {
-        std::fprintf(stderr, "sorvel-dtmf info: %s: load code %d: %s\n", file.c_str(), code, LoadCodeReason(code));
+        std::fprintf(stderr, "sorvel-dtmf info: %s: load code %d: %s\n", file.c_str(), code,
+                     LoadCodeReason(code));
         return kExitFailure;
     }
     const WaveFormat& f = wave.Format();
@@ -115,4 +115,4 @@ int RunInfo(int argc, char** argv)
     return kExitOk;
 }
 
-}  // namespace sorvel::tools
+} // namespace sorvel::tools

@@ -14,4 +14,4 @@ std::optional<long> ParseBoundedInt(std::string_view text, long lo, long hi)
     return value;
 }
 
-}  // namespace sorvel::tools
+} // namespace sorvel::tools

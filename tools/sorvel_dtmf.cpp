@@ -9,17 +9,16 @@ namespace {
 
 void PrintUsage(std::FILE* out)
 {
-    std::fprintf(out,
-                 "usage: sorvel-dtmf COMMAND [ARGS]\n"
-                 "commands:\n"
-                 "  encode CODE -o OUT.wav [--mark MS] [--blank MS]\n"
-                 "  info FILE\n"
-                 "  decode FILE [--mode 1|2|3] [--trigger 0-6] [--blank SECONDS] [--min-length N]\n"
-                 "         [--live] [--times]\n"
-                 "Run 'sorvel-dtmf COMMAND --help' for the options of a command.\n");
+    std::fprintf(out, "usage: sorvel-dtmf COMMAND [ARGS]\n"
+                      "commands:\n"
+                      "  encode CODE -o OUT.wav [--mark MS] [--blank MS]\n"
+                      "  info FILE\n"
+                      "  decode FILE [--mode 1|2|3] [--trigger 0-6] [--blank SECONDS] [--min-length N]\n"
+                      "         [--live] [--times]\n"
+                      "Run 'sorvel-dtmf COMMAND --help' for the options of a command.\n");
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

@@ -15,4 +15,4 @@ struct LaterDeleter {
     }
 };
 
-}  // namespace sorvel
+} // namespace sorvel

@@ -25,4 +25,4 @@ std::optional<QAudioFormat> ToQAudioFormat(const WaveFormat& format)
     return q;
 }
 
-}  // namespace sorvel
+} // namespace sorvel

@@ -12,4 +12,4 @@ namespace sorvel {
 // than 8, 16 or 32 bits, or a block alignment that does not match.
 std::optional<QAudioFormat> ToQAudioFormat(const WaveFormat& format);
 
-}  // namespace sorvel
+} // namespace sorvel

@@ -20,7 +20,7 @@ std::optional<QAudioFormat> Usable(const QAudioDevice& device, const WaveFormat&
         return std::nullopt;
     return q;
 }
-}  // namespace
+} // namespace
 
 std::unique_ptr<WaveStream> QtWaveDevices::OpenOutput(const WaveFormat& format, WaveDoneCallback onDone)
 {
@@ -40,4 +40,4 @@ std::unique_ptr<WaveStream> QtWaveDevices::OpenInput(const WaveFormat& format, W
     return std::make_unique<QtWaveInput>(device, *q, std::move(onData));
 }
 
-}  // namespace sorvel
+} // namespace sorvel

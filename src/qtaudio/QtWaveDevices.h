@@ -9,10 +9,10 @@
 namespace sorvel {
 
 class QtWaveDevices : public WaveDevices {
-public:
+  public:
     // Null when there is no such device or it does not take the format.
     std::unique_ptr<WaveStream> OpenOutput(const WaveFormat& format, WaveDoneCallback onDone) override;
     std::unique_ptr<WaveStream> OpenInput(const WaveFormat& format, WaveDoneCallback onData) override;
 };
 
-}  // namespace sorvel
+} // namespace sorvel

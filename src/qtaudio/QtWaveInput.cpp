@@ -10,7 +10,7 @@ bool Failed(QAudio::Error error)
 {
     return error == QAudio::OpenError || error == QAudio::IOError || error == QAudio::FatalError;
 }
-}  // namespace
+} // namespace
 
 QtWaveInput::QtWaveInput(const QAudioDevice& device, const QAudioFormat& format, WaveDoneCallback onData)
     : m_format(format), m_source(new QAudioSource(device, format)), m_done(std::move(onData))
@@ -53,7 +53,7 @@ bool QtWaveInput::Start(std::span<uint8_t> buffer)
     const std::size_t frames = buffer.size() / frameBytes;
     if (frames == 0 || !OpenSource())
         return false;
-    m_io->readAll();  // sound from before the start does not belong in this buffer
+    m_io->readAll(); // sound from before the start does not belong in this buffer
     m_buffer = buffer.first(frames * frameBytes);
     m_bytes = 0;
     m_bRecording = true;
@@ -64,7 +64,7 @@ void QtWaveInput::Reset()
 {
     if (!m_bRecording)
         return;
-    Pull();  // what has arrived so far is recorded
+    Pull(); // what has arrived so far is recorded
     if (m_bRecording)
         Finish();
 }
@@ -86,7 +86,7 @@ void QtWaveInput::Watch()
     if (m_bRecording)
         Pull();
     else
-        m_io->readAll();  // not recording: keep the server's buffer from filling up
+        m_io->readAll(); // not recording: keep the server's buffer from filling up
 }
 
 void QtWaveInput::Pull()
@@ -107,4 +107,4 @@ void QtWaveInput::Finish()
     m_done.Post();
 }
 
-}  // namespace sorvel
+} // namespace sorvel

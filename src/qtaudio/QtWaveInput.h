@@ -28,7 +28,7 @@
 namespace sorvel {
 
 class QtWaveInput : public WaveStream {
-public:
+  public:
     QtWaveInput(const QAudioDevice& device, const QAudioFormat& format, WaveDoneCallback onData);
     ~QtWaveInput() override;
     QtWaveInput(const QtWaveInput&) = delete;
@@ -38,7 +38,7 @@ public:
     void Reset() override;
     uint32_t Position() const override;
 
-private:
+  private:
     bool OpenSource();
     void CloseSource();
     void Watch();
@@ -47,12 +47,12 @@ private:
 
     const QAudioFormat m_format;
     std::unique_ptr<QAudioSource, LaterDeleter> m_source;
-    QPointer<QIODevice> m_io;  // the source's own device; the source deletes it when it closes
+    QPointer<QIODevice> m_io; // the source's own device; the source deletes it when it closes
     QTimer m_watch;
     std::span<uint8_t> m_buffer;
-    std::size_t m_bytes = 0;  // recorded into the buffer since Start
+    std::size_t m_bytes = 0; // recorded into the buffer since Start
     bool m_bRecording = false;
-    QueuedDone m_done;  // last, so that it goes first: nothing is delivered during teardown
+    QueuedDone m_done; // last, so that it goes first: nothing is delivered during teardown
 };
 
-}  // namespace sorvel
+} // namespace sorvel

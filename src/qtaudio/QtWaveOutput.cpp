@@ -21,7 +21,7 @@ bool Failed(QAudio::Error error)
 {
     return error == QAudio::OpenError || error == QAudio::IOError || error == QAudio::FatalError;
 }
-}  // namespace
+} // namespace
 
 QtWaveOutput::QtWaveOutput(const QAudioDevice& device, const QAudioFormat& format, WaveDoneCallback onDone)
     : m_format(format), m_sink(new QAudioSink(device, format)), m_reader(new SpanReader(m_sink.get())),
@@ -132,4 +132,4 @@ void QtWaveOutput::Finish(uint32_t position)
     m_done.Post();
 }
 
-}  // namespace sorvel
+} // namespace sorvel

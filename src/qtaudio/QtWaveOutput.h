@@ -31,7 +31,7 @@ namespace sorvel {
 class SpanReader;
 
 class QtWaveOutput : public WaveStream {
-public:
+  public:
     QtWaveOutput(const QAudioDevice& device, const QAudioFormat& format, WaveDoneCallback onDone);
     ~QtWaveOutput() override;
     QtWaveOutput(const QtWaveOutput&) = delete;
@@ -41,7 +41,7 @@ public:
     void Reset() override;
     uint32_t Position() const override;
 
-private:
+  private:
     enum class State { kIdle, kPlaying, kDraining, kDone };
 
     bool Running() const { return m_state == State::kPlaying || m_state == State::kDraining; }
@@ -52,18 +52,18 @@ private:
 
     const QAudioFormat m_format;
     std::unique_ptr<QAudioSink, LaterDeleter> m_sink;
-    SpanReader* m_reader;  // a child of the sink: it lives as long as the sink may read it
+    SpanReader* m_reader; // a child of the sink: it lives as long as the sink may read it
     QTimer m_watch;
     QElapsedTimer m_sinceStart;
     QElapsedTimer m_sinceIdle;
     qint64 m_stallLimitMs = 0;
     qint64 m_drainLimitMs = 0;
-    uint32_t m_frames = 0;      // the caller's
-    uint32_t m_endFrames = 0;   // with the silence after them
-    mutable uint32_t m_lastPlayed = 0;  // the sink forgets its processed time when it stops
+    uint32_t m_frames = 0;             // the caller's
+    uint32_t m_endFrames = 0;          // with the silence after them
+    mutable uint32_t m_lastPlayed = 0; // the sink forgets its processed time when it stops
     uint32_t m_position = 0;
     State m_state = State::kIdle;
-    QueuedDone m_done;  // last, so that it goes first: nothing is delivered during teardown
+    QueuedDone m_done; // last, so that it goes first: nothing is delivered during teardown
 };
 
-}  // namespace sorvel
+} // namespace sorvel

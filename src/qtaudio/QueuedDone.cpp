@@ -25,4 +25,4 @@ void QueuedDone::Post()
         Qt::QueuedConnection);
 }
 
-}  // namespace sorvel
+} // namespace sorvel

@@ -10,7 +10,7 @@
 namespace sorvel {
 
 class QueuedDone {
-public:
+  public:
     explicit QueuedDone(WaveDoneCallback callback);
     ~QueuedDone() = default;
     QueuedDone(const QueuedDone&) = delete;
@@ -18,10 +18,10 @@ public:
 
     void Post();
 
-private:
+  private:
     // Held by the posts only weakly; a delivery keeps it alive while the callback runs, so
     // the callback may destroy the stream that owns this object.
     std::shared_ptr<const WaveDoneCallback> m_callback;
 };
 
-}  // namespace sorvel
+} // namespace sorvel

@@ -39,4 +39,4 @@ qint64 SpanReader::writeData(const char*, qint64)
     return -1;
 }
 
-}  // namespace sorvel
+} // namespace sorvel

@@ -9,7 +9,7 @@
 namespace sorvel {
 
 class SpanReader : public QIODevice {
-public:
+  public:
     explicit SpanReader(QObject* parent) : QIODevice(parent) {}
 
     // Opens the device at the start of buffer; after it come tailBytes of silenceByte.
@@ -20,14 +20,14 @@ public:
     bool isSequential() const override { return false; }
     qint64 size() const override { return static_cast<qint64>(m_buffer.size()) + m_tailBytes; }
 
-protected:
+  protected:
     qint64 readData(char* data, qint64 maxSize) override;
     qint64 writeData(const char* data, qint64 maxSize) override;
 
-private:
+  private:
     std::span<const uint8_t> m_buffer;
     qint64 m_tailBytes = 0;
     uint8_t m_silence = 0;
 };
 
-}  // namespace sorvel
+} // namespace sorvel

@@ -29,13 +29,16 @@ using test::WaveNotifyLog;
 constexpr uint32_t kRate = 11025;
 constexpr double kToneHz = 1000;
 constexpr double kToneAmplitude = 16000;
-constexpr uint32_t kToneFrames = kRate;  // 1 s, ending on the tone: a cut end would show
-constexpr int kStallMs = 5000;           // far more than the stall at a stream's start
+constexpr uint32_t kToneFrames = kRate; // 1 s, ending on the tone: a cut end would show
+constexpr int kStallMs = 5000;          // far more than the stall at a stream's start
 
-int MsOf(uint32_t frames) { return static_cast<int>(uint64_t{frames} * 1000 / kRate); }
+int MsOf(uint32_t frames)
+{
+    return static_cast<int>(uint64_t{frames} * 1000 / kRate);
+}
 
 class QtApplication : public ::testing::Environment {
-public:
+  public:
     void SetUp() override
     {
         static int argc = 1;
@@ -49,7 +52,7 @@ public:
         m_app.reset();
     }
 
-private:
+  private:
     std::unique_ptr<QCoreApplication> m_app;
 };
 
@@ -57,7 +60,7 @@ const ::testing::Environment* const g_app = ::testing::AddGlobalTestEnvironment(
 
 // Reads a position every 10 ms while it lives.
 class PositionProbe {
-public:
+  public:
     explicit PositionProbe(std::function<uint32_t()> read) : m_read(std::move(read))
     {
         QObject::connect(&m_timer, &QTimer::timeout, [this] { values.push_back(m_read()); });
@@ -74,13 +77,13 @@ public:
 
     std::vector<uint32_t> values;
 
-private:
+  private:
     std::function<uint32_t()> m_read;
     QTimer m_timer;
 };
 
 class QtWaveLoopTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { SetWaveDevices(&m_devices); }
     void TearDown() override
     {
@@ -121,10 +124,10 @@ TEST_F(QtWaveLoopTest, TheRecorderHearsThePlayedToneWhole)
     ASSERT_EQ(play.Play(), kStartOk);
     ASSERT_TRUE(WaitFor([&] { return Count(WaveNotifyLog::kOutDone) == 1; }, MsOf(kToneFrames) + kStallMs));
     EXPECT_EQ(play.PlayPosition(), kToneFrames);
-    EXPECT_TRUE(play.IsPlaying());  // until its owner stops or closes it
+    EXPECT_TRUE(play.IsPlaying()); // until its owner stops or closes it
     ASSERT_TRUE(WaitFor([&] { return Count(WaveNotifyLog::kInData) == 1; }, MsOf(kRecordFrames) + kStallMs));
     EXPECT_EQ(rec.RecordPosition(), kRecordFrames);
-    QTest::qWait(200);  // nothing more may come
+    QTest::qWait(200); // nothing more may come
     EXPECT_EQ(m_log.events.size(), 2u);
     EXPECT_EQ(play.PlayPosition(), kToneFrames);
 
@@ -144,7 +147,7 @@ TEST_F(QtWaveLoopTest, TheRecorderHearsThePlayedToneWhole)
     const auto last = std::find_if(r.rbegin(), r.rend(), loud).base() - 1;
     const long onset = first - r.begin();
     const long length = last - first + 1;
-    EXPECT_NEAR(length, kToneFrames, 12);  // the threshold is met within a quarter period
+    EXPECT_NEAR(length, kToneFrames, 12); // the threshold is met within a quarter period
 
     // Align on the reference: the best of the lags near the onset.
     long lag = -1;
@@ -196,7 +199,7 @@ TEST_F(QtWaveLoopTest, ResetStopsAtOnceAndTheBufferComesBack)
     ASSERT_TRUE(WaitFor([&] { return rec.RecordPosition() > 2000; }, kStallMs));
     const uint32_t pass = rec.ResetRecord();
     EXPECT_GT(pass, 2000u);
-    EXPECT_TRUE(m_log.events.empty());  // not from inside the reset
+    EXPECT_TRUE(m_log.events.empty()); // not from inside the reset
     EXPECT_TRUE(rec.IsRecording());
     ASSERT_TRUE(WaitFor([&] { return Count(WaveNotifyLog::kInData) == 1; }, 2000));
     EXPECT_EQ(rec.RecordPosition(), pass);
@@ -222,7 +225,7 @@ TEST_F(QtWaveLoopTest, ResetStopsAtOnceAndTheBufferComesBack)
     QTest::qWait(300);
     EXPECT_EQ(play.PlayPosition(), stoppedAt);
     EXPECT_EQ(Count(WaveNotifyLog::kOutDone), 1);
-    EXPECT_EQ(Count(WaveNotifyLog::kInData), 1);  // the re-armed pass is still running
+    EXPECT_EQ(Count(WaveNotifyLog::kInData), 1); // the re-armed pass is still running
     rec.CloseRecord();
     play.ClosePlay();
 }
@@ -233,8 +236,8 @@ TEST_F(QtWaveLoopTest, NotificationsOfDestroyedObjectsAreDropped)
     Fill(*gone, kRate, kToneHz, &m_log);
     ASSERT_EQ(gone->Play(), kStartOk);
     ASSERT_TRUE(WaitFor([&] { return gone->PlayPosition() > 0; }, kStallMs));
-    gone->StopPlay();  // posts the notification ...
-    gone.reset();      // ... which must not arrive
+    gone->StopPlay(); // posts the notification ...
+    gone.reset();     // ... which must not arrive
     QTest::qWait(300);
     EXPECT_TRUE(m_log.events.empty());
 
@@ -292,5 +295,5 @@ TEST_F(QtWaveLoopTest, LosingTheServerStillHandsBothBuffersBack)
     std::printf("measured: server lost after %u frames played, %u recorded\n", played, recorded);
 }
 
-}  // namespace
-}  // namespace sorvel
+} // namespace
+} // namespace sorvel

@@ -62,4 +62,4 @@ inline double Likeness(std::span<const int16_t> a, std::span<const int16_t> b)
     return aa == 0 || bb == 0 ? 0 : ab / std::sqrt(aa * bb);
 }
 
-}  // namespace sorvel::test
+} // namespace sorvel::test

@@ -9,7 +9,7 @@ namespace sorvel {
 namespace {
 
 class SendStreamTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() { ASSERT_EQ(BuildToneTable().failures, 0); }
 };
 
@@ -44,16 +44,18 @@ TEST_P(SendStreamFrames, PlaysTheExpectedNumberOfFrames)
 
 INSTANTIATE_TEST_SUITE_P(
     Codes, SendStreamFrames,
-    ::testing::Values(
-        FrameCase{"one", "1", 50, 50, 1000 + 551 + 551 + 2205},
-        FrameCase{"spacesAndHyphenAddNothing", "1 2-3", 50, 50, 1000 + 3 * 1102 + 2205},
-        FrameCase{"pauseIsMarkPlusBlank", "_", 50, 50, 1000 + 551 + 551 + 2205},
-        FrameCase{"noSymbols", "abc", 50, 50, 1000 + 2205},
-        FrameCase{"onlySpaces", "   ", 50, 50, 1000 + 2205},
-        FrameCase{"zeroMarkTakesWholeTone", "1", 0, 50, 1000 + 6000 + 551 + 2205},
-        FrameCase{"longBlankLimitedToTone", "1", 50, 600, 1000 + 551 + 6000 + 2205},
-        FrameCase{"negativeMarkLimitedToTone", "1", -5, 50, 1000 + 6000 + 551 + 2205},
-        FrameCase{"highBytesSkipped", "\x82\xa0" "1", 50, 50, 1000 + 1102 + 2205}),
+    ::testing::Values(FrameCase{"one", "1", 50, 50, 1000 + 551 + 551 + 2205},
+                      FrameCase{"spacesAndHyphenAddNothing", "1 2-3", 50, 50, 1000 + 3 * 1102 + 2205},
+                      FrameCase{"pauseIsMarkPlusBlank", "_", 50, 50, 1000 + 551 + 551 + 2205},
+                      FrameCase{"noSymbols", "abc", 50, 50, 1000 + 2205},
+                      FrameCase{"onlySpaces", "   ", 50, 50, 1000 + 2205},
+                      FrameCase{"zeroMarkTakesWholeTone", "1", 0, 50, 1000 + 6000 + 551 + 2205},
+                      FrameCase{"longBlankLimitedToTone", "1", 50, 600, 1000 + 551 + 6000 + 2205},
+                      FrameCase{"negativeMarkLimitedToTone", "1", -5, 50, 1000 + 6000 + 551 + 2205},
+                      FrameCase{"highBytesSkipped",
+                                "\x82\xa0"
+                                "1",
+                                50, 50, 1000 + 1102 + 2205}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SendStreamTest, StreamIsLeadInToneGapTail)
@@ -66,7 +68,7 @@ TEST_F(SendStreamTest, StreamIsLeadInToneGapTail)
     for (uint32_t n = 0; n < 551; ++n) {
         ASSERT_EQ(s[1000 + n], g_tone[0].Samples16()[n]) << n;
         ASSERT_EQ(s[1000 + 551 + n], 0);
-        ASSERT_EQ(s[1000 + 1102 + n], g_tone[15].Samples16()[n]) << n;  // starts at phase 0
+        ASSERT_EQ(s[1000 + 1102 + n], g_tone[15].Samples16()[n]) << n; // starts at phase 0
     }
     for (uint32_t n = 1000 + 2 * 1102; n < wave.ByteLength() / 2; ++n)
         ASSERT_EQ(s[n], 0);
@@ -82,5 +84,5 @@ TEST_F(SendStreamTest, KeyToneIsLeadInDirectTail)
     EXPECT_EQ(BuildKeyToneStream(pause, kPauseSymbol, 200, nullptr), KeyToneBuild::kNoTone);
 }
 
-}  // namespace
-}  // namespace sorvel
+} // namespace
+} // namespace sorvel

@@ -7,10 +7,12 @@ namespace {
 
 TEST(SymbolIndex, KeypadOrderAndPause)
 {
-    const struct { char ch; int16_t index; } cases[] = {
-        {'1', 0}, {'3', 2}, {'A', 3}, {'5', 5}, {'9', 10}, {'*', 12},
-        {'0', 13}, {'#', 14}, {'D', 15}, {'_', 16},
-        {' ', -1}, {'-', -1}, {'a', -1}, {'d', -1}, {'E', -1}, {'+', -1}, {'\0', -1},
+    const struct {
+        char ch;
+        int16_t index;
+    } cases[] = {
+        {'1', 0},  {'3', 2},  {'A', 3},  {'5', 5},  {'9', 10}, {'*', 12}, {'0', 13}, {'#', 14},  {'D', 15},
+        {'_', 16}, {' ', -1}, {'-', -1}, {'a', -1}, {'d', -1}, {'E', -1}, {'+', -1}, {'\0', -1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(SymbolIndex(c.ch), c.index) << "char " << int(c.ch);
@@ -33,5 +35,5 @@ TEST(SymbolChar, DigitsOnly)
         EXPECT_EQ(SymbolIndex(SymbolChar(i)), i);
 }
 
-}  // namespace
-}  // namespace sorvel
+} // namespace
+} // namespace sorvel

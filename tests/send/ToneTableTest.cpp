@@ -10,7 +10,7 @@ namespace sorvel {
 namespace {
 
 class ToneTableTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() { ASSERT_EQ(BuildToneTable().failures, 0); }
 
     static std::vector<int> First(const CWaveIO& wave, int n)
@@ -84,5 +84,5 @@ TEST_F(ToneTableTest, SingleTonesHaveTheirFrequencyAndLevel)
     }
 }
 
-}  // namespace
-}  // namespace sorvel
+} // namespace
+} // namespace sorvel

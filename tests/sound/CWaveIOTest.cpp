@@ -17,7 +17,10 @@ namespace {
 using test::WaveNotifyLog;
 
 // Distinct values, so that a copied or recorded sample shows where it came from.
-int16_t Ramp(uint64_t i) { return static_cast<int16_t>(static_cast<int64_t>(i * 7919 % 60001) - 30000); }
+int16_t Ramp(uint64_t i)
+{
+    return static_cast<int16_t>(static_cast<int64_t>(i * 7919 % 60001) - 30000);
+}
 
 std::vector<int16_t> RampSamples(uint32_t n, uint32_t from = 0)
 {
@@ -34,7 +37,7 @@ std::vector<int16_t> SamplesOf(const CWaveIO& w, uint32_t from, uint32_t n)
 }
 
 class CWaveIOTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { SetWaveDevices(&m_dev); }
     void TearDown() override { SetWaveDevices(nullptr); }
 
@@ -127,7 +130,7 @@ TEST_P(CWaveIOAppendTest, CopiesTheStartOfTheSource)
 
     ASSERT_TRUE(w.Append(source, c.frames));
     EXPECT_EQ(w.ByteLength(), before + c.copiedBytes);
-    EXPECT_EQ(w.FrameCount(), 1000u);  // Append leaves the frame count alone
+    EXPECT_EQ(w.FrameCount(), 1000u); // Append leaves the frame count alone
     const uint8_t* b = w.Bytes();
     EXPECT_EQ(b[before - 1], 0x5A);
     EXPECT_EQ(std::memcmp(b + before, source.Bytes(), c.copiedBytes), 0);
@@ -340,7 +343,7 @@ TEST_F(CWaveIOTest, AFullBufferNotifiesAndStaysRecordingUntilStopped)
     w.StopRecord();
     EXPECT_EQ(w.FrameCount(), 1000u);
     m_dev.AdvanceFrames(10);
-    EXPECT_EQ(m_log.events.size(), 1u);  // stopping a finished buffer hands nothing back
+    EXPECT_EQ(m_log.events.size(), 1u); // stopping a finished buffer hands nothing back
 }
 
 TEST_F(CWaveIOTest, CloseWithNothingOpenOnlyClearsTheStoppedFlags)
@@ -400,7 +403,7 @@ TEST_F(CWaveIOTest, ResetRecordThenReArmFromTheNotification)
     m_dev.AdvanceFrames(700);
     EXPECT_EQ(w.RecordPosition(), 700u);
     EXPECT_EQ(SamplesOf(w, 0, 700), RampSamples(700, 2500));
-    EXPECT_EQ(SamplesOf(w, 700, 1800), RampSamples(1800, 700));  // rest of the old pass
+    EXPECT_EQ(SamplesOf(w, 700, 1800), RampSamples(1800, 700)); // rest of the old pass
 }
 
 TEST_F(CWaveIOTest, ReArmAfterAHaltStartsANewPass)
@@ -444,7 +447,7 @@ TEST_F(CWaveIOTest, DestroyingAPlayingOrRecordingObjectClosesItsDevice)
     EXPECT_EQ(m_dev.OpenOutputs(), 0);
     EXPECT_EQ(m_dev.OpenInputs(), 0);
     m_dev.AdvanceFrames(2000);
-    EXPECT_TRUE(m_log.events.empty());  // the reset buffers' notifications went with them
+    EXPECT_TRUE(m_log.events.empty()); // the reset buffers' notifications went with them
 }
 
 TEST_F(CWaveIOTest, FreeClosesTheDeviceAndKeepsFormatAndFrames)
@@ -500,5 +503,5 @@ TEST_F(CWaveIOTest, TheNotificationGoesToTheWindowGivenAtTheOpen)
     EXPECT_TRUE(other.events.empty());
 }
 
-}  // namespace
-}  // namespace sorvel
+} // namespace
+} // namespace sorvel

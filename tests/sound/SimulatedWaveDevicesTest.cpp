@@ -28,7 +28,10 @@ WaveFormat Pcm(uint32_t rate, uint16_t channels, uint16_t bits)
 
 const WaveFormat kMono16 = Pcm(11025, 1, 16);
 
-int16_t Ramp(uint64_t i) { return static_cast<int16_t>(static_cast<int64_t>(i * 7919 % 60001) - 30000); }
+int16_t Ramp(uint64_t i)
+{
+    return static_cast<int16_t>(static_cast<int64_t>(i * 7919 % 60001) - 30000);
+}
 
 std::vector<int16_t> RampSamples(uint32_t n, uint32_t from = 0)
 {
@@ -47,7 +50,7 @@ struct Buffer16 {
 };
 
 class SimulatedWaveDevicesTest : public ::testing::Test {
-protected:
+  protected:
     // A stream whose callback counts into calls[id].
     std::unique_ptr<WaveStream> Open(bool output, int id, const WaveFormat& format = kMono16)
     {
@@ -58,7 +61,7 @@ protected:
     int Calls(int id) const { return static_cast<int>(std::count(order.begin(), order.end(), id)); }
 
     SimulatedWaveDevices dev;
-    std::vector<int> order;  // ids of the callbacks, as delivered
+    std::vector<int> order; // ids of the callbacks, as delivered
 };
 
 TEST_F(SimulatedWaveDevicesTest, AdvanceMsCarriesTheFractionOfAFrame)
@@ -105,7 +108,7 @@ TEST_P(SimulatedFormatTest, OpensOnlyPlainPcm)
     EXPECT_EQ(Open(true, 0, c.format) != nullptr, c.opens);
     EXPECT_EQ(Open(false, 0, c.format) != nullptr, c.opens);
     EXPECT_EQ(dev.OutputsOpened(), c.opens ? 1 : 0);
-    EXPECT_EQ(dev.OpenOutputs(), 0);  // both already closed again
+    EXPECT_EQ(dev.OpenOutputs(), 0); // both already closed again
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, SimulatedFormatTest,
@@ -137,7 +140,7 @@ TEST_F(SimulatedWaveDevicesTest, StartIsRefusedWhileRunningAndForLessThanAFrame)
 {
     auto out = Open(true, 1);
     Buffer16 one(1);
-    EXPECT_FALSE(out->Start(one.Span().first(1)));  // half a frame
+    EXPECT_FALSE(out->Start(one.Span().first(1))); // half a frame
     EXPECT_FALSE(out->Start({}));
     ASSERT_TRUE(out->Start(one.Span()));
     EXPECT_FALSE(out->Start(one.Span()));
@@ -176,11 +179,11 @@ TEST_F(SimulatedWaveDevicesTest, PlayingMovesWithTheClockAndCompletesOnce)
 
 TEST_F(SimulatedWaveDevicesTest, AStreamStartedBetweenFramesBeginsWithTheNextFrame)
 {
-    dev.AdvanceMs(1);  // 11.025 frames
+    dev.AdvanceMs(1); // 11.025 frames
     Buffer16 buf(100);
     auto out = Open(true, 1);
     ASSERT_TRUE(out->Start(buf.Span()));
-    dev.AdvanceFrames(1);  // to 12.025: frame 12 has only begun
+    dev.AdvanceFrames(1); // to 12.025: frame 12 has only begun
     EXPECT_EQ(out->Position(), 0u);
     dev.AdvanceFrames(1);
     EXPECT_EQ(out->Position(), 1u);
@@ -211,7 +214,7 @@ TEST_P(SimulatedRateTest, PositionCountsFramesAtTheStreamsRate)
 INSTANTIATE_TEST_SUITE_P(Rates, SimulatedRateTest,
                          ::testing::Values(RateCase{"ClockRate", 11025, 777, 777},
                                            RateCase{"Double", 22050, 100, 200},
-                                           RateCase{"Lower", 8000, 100, 72},  // 72.56 truncated
+                                           RateCase{"Lower", 8000, 100, 72}, // 72.56 truncated
                                            RateCase{"OneSecondAt44100", 44100, 11025, 44100}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -226,7 +229,7 @@ TEST_F(SimulatedWaveDevicesTest, InputRecordsTheSignalThenSilence)
     EXPECT_EQ(std::vector<int16_t>(buf.samples.begin(), buf.samples.begin() + 300), RampSamples(300));
     EXPECT_EQ(std::vector<int16_t>(buf.samples.begin() + 300, buf.samples.begin() + 400),
               std::vector<int16_t>(100, 0));
-    EXPECT_EQ(buf.samples[400], 1111);  // not yet recorded
+    EXPECT_EQ(buf.samples[400], 1111); // not yet recorded
     EXPECT_TRUE(order.empty());
     dev.AdvanceFrames(100);
     EXPECT_EQ(order, (std::vector<int>{1}));
@@ -254,7 +257,7 @@ TEST_F(SimulatedWaveDevicesTest, EightBitAndStereoInputsStoreEveryChannel)
     ASSERT_TRUE(in16->Start(stereo16));
     dev.AdvanceFrames(5);
     EXPECT_EQ(mono8, (std::vector<uint8_t>{0, 127, 128, 128, 255}));
-    const std::vector<uint8_t> frame3 = {0xFF, 0x00, 0xFF, 0x00};  // 255 in both channels
+    const std::vector<uint8_t> frame3 = {0xFF, 0x00, 0xFF, 0x00}; // 255 in both channels
     EXPECT_EQ(std::vector<uint8_t>(stereo16.begin() + 12, stereo16.begin() + 16), frame3);
 }
 
@@ -279,7 +282,7 @@ TEST_F(SimulatedWaveDevicesTest, LoopbackHearsTheOutputAtTheSameMoment)
     ASSERT_TRUE(out->Start(play.Span()));
     dev.AdvanceFrames(2500);
 
-    EXPECT_EQ(order, (std::vector<int>{2, 1}));  // the output ended at 1500, the input at 3000
+    EXPECT_EQ(order, (std::vector<int>{2, 1})); // the output ended at 1500, the input at 3000
     EXPECT_EQ(std::vector<int16_t>(rec.samples.begin(), rec.samples.begin() + 500),
               std::vector<int16_t>(500, 0));
     EXPECT_EQ(std::vector<int16_t>(rec.samples.begin() + 500, rec.samples.begin() + 1500), play.samples);
@@ -366,7 +369,7 @@ TEST_F(SimulatedWaveDevicesTest, ResetFreezesThePositionAndTheCallbackComesLater
     out->Reset();
     EXPECT_TRUE(order.empty());
     EXPECT_EQ(dev.PendingCallbacks(), 1u);
-    out->Reset();  // not running any more
+    out->Reset(); // not running any more
     EXPECT_EQ(dev.PendingCallbacks(), 1u);
     dev.DeliverPending();
     EXPECT_EQ(order, (std::vector<int>{1}));
@@ -387,7 +390,7 @@ TEST_F(SimulatedWaveDevicesTest, CallbacksArriveInTheOrderTheyWereCaused)
     ASSERT_TRUE(s3->Start(c.Span()));
     s3->Reset();
     s1->Reset();
-    dev.AdvanceFrames(30);  // s2 completes in this step
+    dev.AdvanceFrames(30); // s2 completes in this step
     EXPECT_EQ(order, (std::vector<int>{3, 1, 2}));
 }
 
@@ -415,8 +418,8 @@ TEST_F(SimulatedWaveDevicesTest, ACallbackMayDestroyItsOwnStreamAndOthers)
     std::vector<int> seen;
     s1 = dev.OpenOutput(kMono16, [&] {
         seen.push_back(1);
-        s1.reset();  // itself
-        s2.reset();  // another whose callback is already queued
+        s1.reset(); // itself
+        s2.reset(); // another whose callback is already queued
     });
     s2 = dev.OpenOutput(kMono16, [&] { seen.push_back(2); });
     s3 = dev.OpenInput(kMono16, [&] { seen.push_back(3); });
@@ -512,5 +515,5 @@ TEST_F(SimulatedWaveDevicesTest, StreamsOutlivingTheirDevicesAreInert)
     EXPECT_EQ(calls, 0);
 }
 
-}  // namespace
-}  // namespace sorvel
+} // namespace
+} // namespace sorvel

@@ -11,7 +11,7 @@
 namespace sorvel::test {
 
 class WaveNotifyLog : public WaveNotify {
-public:
+  public:
     enum Kind { kOutDone, kInData };
     struct Event {
         Kind kind;
@@ -32,13 +32,13 @@ public:
     std::vector<Event> events;
     std::function<void(Kind, CWaveIO&)> action;
 
-private:
+  private:
     void Note(Kind kind, CWaveIO& wave)
     {
         events.push_back({kind, &wave});
         if (action)
-            action(kind, wave);  // may destroy wave: nothing touches it afterwards
+            action(kind, wave); // may destroy wave: nothing touches it afterwards
     }
 };
 
-}  // namespace sorvel::test
+} // namespace sorvel::test

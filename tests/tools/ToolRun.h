@@ -13,8 +13,8 @@ namespace sorvel::test {
 
 struct ToolRun {
     int exitCode = -1;
-    std::string out;  // stdout
-    std::string err;  // stderr
+    std::string out; // stdout
+    std::string err; // stderr
 };
 
 inline std::string ShellQuote(const std::string& arg)
@@ -46,4 +46,4 @@ inline ToolRun RunTool(const std::vector<std::string>& args)
     return run;
 }
 
-}  // namespace sorvel::test
+} // namespace sorvel::test

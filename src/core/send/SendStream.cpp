@@ -25,7 +25,7 @@ bool StartWithLeadIn(CWaveIO& wave, WaveNotify* window)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 bool BuildSendStream(CWaveIO& wave, std::string_view code, int16_t markMs, int16_t blankMs,
                      WaveNotify* window)
@@ -55,4 +55,4 @@ KeyToneBuild BuildKeyToneStream(CWaveIO& wave, int16_t symbol, int16_t directMs,
     return KeyToneBuild::kOk;
 }
 
-}  // namespace sorvel
+} // namespace sorvel

@@ -9,8 +9,8 @@
 
 namespace sorvel {
 
-constexpr uint32_t kLeadInFrames = 1000;  // about 90.7 ms before every send and key tone
-constexpr uint32_t kTailFrames = 2205;    // 200 ms after it
+constexpr uint32_t kLeadInFrames = 1000; // about 90.7 ms before every send and key tone
+constexpr uint32_t kTailFrames = 2205;   // 200 ms after it
 
 // Frames of a millisecond setting: the product is formed signed, divided unsigned.
 uint32_t MsToFrames(int16_t ms);
@@ -28,4 +28,4 @@ enum class KeyToneBuild { kOk, kNoTone, kNoTail };
 // not be appended (wave unusable); kNoTail: it plays without its tail silence.
 KeyToneBuild BuildKeyToneStream(CWaveIO& wave, int16_t symbol, int16_t directMs, WaveNotify* window);
 
-}  // namespace sorvel
+} // namespace sorvel

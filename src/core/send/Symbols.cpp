@@ -20,4 +20,4 @@ char SymbolChar(int index)
     return kSymbolChars[index];
 }
 
-}  // namespace sorvel
+} // namespace sorvel

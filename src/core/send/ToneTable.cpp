@@ -32,7 +32,7 @@ int16_t SineSample(uint32_t n, double freq)
     return static_cast<int16_t>(std::trunc(kToneAmplitude * std::sin(static_cast<double>(x))));
 }
 
-}  // namespace
+} // namespace
 
 void BuildBinNumbers()
 {
@@ -52,7 +52,7 @@ ToneBuildResult BuildToneTable()
         CWaveIO& wave = g_singleTone[j];
         if (!PrepareBuffer(wave)) {
             ++result.failures;
-            break;  // the remaining single tones stay empty
+            break; // the remaining single tones stay empty
         }
         int16_t* s = wave.Samples16();
         for (uint32_t n = 0; n < kToneSamples; ++n)
@@ -63,7 +63,7 @@ ToneBuildResult BuildToneTable()
         CWaveIO& wave = g_tone[k];
         if (!PrepareBuffer(wave)) {
             ++result.failures;
-            break;  // it and the remaining ones stay empty
+            break; // it and the remaining ones stay empty
         }
         int16_t* s = wave.Samples16();
         if (k == kPauseSymbol) {
@@ -83,4 +83,4 @@ ToneBuildResult BuildToneTable()
     return result;
 }
 
-}  // namespace sorvel
+} // namespace sorvel

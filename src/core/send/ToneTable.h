@@ -9,13 +9,13 @@
 
 namespace sorvel {
 
-constexpr uint32_t kToneSamples = 6000;    // frames per tone buffer (about 544 ms)
-constexpr double kToneAmplitude = 12000;   // per single sine
-constexpr double kPi = 3.1415926;          // the value the phase was always computed with
+constexpr uint32_t kToneSamples = 6000;  // frames per tone buffer (about 544 ms)
+constexpr double kToneAmplitude = 12000; // per single sine
+constexpr double kPi = 3.1415926;        // the value the phase was always computed with
 
-extern CWaveIO g_singleTone[8];     // 0-3 row tones, 4-7 column tones
-extern CWaveIO g_tone[kToneCount];  // by symbol index; 16 is silence
-extern int16_t g_rowBin[4];         // bins of a 512-point analysis at 11025 Hz
+extern CWaveIO g_singleTone[8];    // 0-3 row tones, 4-7 column tones
+extern CWaveIO g_tone[kToneCount]; // by symbol index; 16 is silence
+extern int16_t g_rowBin[4];        // bins of a 512-point analysis at 11025 Hz
 extern int16_t g_colBin[4];
 
 // What went wrong while building, for the caller to show as "メモリエラー" / "DTMF".
@@ -28,4 +28,4 @@ ToneBuildResult BuildToneTable();
 // Only the bin numbers (the first stage of BuildToneTable), for analysis without sending.
 void BuildBinNumbers();
 
-}  // namespace sorvel
+} // namespace sorvel

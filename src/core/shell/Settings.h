@@ -9,20 +9,20 @@ namespace sorvel {
 
 struct Settings {
     int16_t Version = 0;
-    int16_t Send_Mark = 50;          // ms
-    int16_t Send_Blank = 50;         // ms
-    int16_t Send_Direct = 200;       // ms
-    int16_t Receive_Trig = 2;        // level index 0-6
-    int16_t Receive_Cycle = 20;      // s
-    int16_t Analize_Mode = 1;        // 0, 1, 2
-    int16_t Analize_SpaceTime = 3;   // s
-    int16_t Buffer_Loop = 0;         // carried only
-    int16_t Hist_Great3Chr = 1;      // 0/1
-    int16_t Voice_RegistTime = 6;    // s
-    int16_t Voice_RegistSw = 0;      // 0/1
-    int16_t Voice_RegistMode = 1;    // 0/1
-    int16_t Voice_RegistMax = 100;   // count
-    std::string Default_directory;   // at most kMaxDirectoryBytes bytes
+    int16_t Send_Mark = 50;        // ms
+    int16_t Send_Blank = 50;       // ms
+    int16_t Send_Direct = 200;     // ms
+    int16_t Receive_Trig = 2;      // level index 0-6
+    int16_t Receive_Cycle = 20;    // s
+    int16_t Analize_Mode = 1;      // 0, 1, 2
+    int16_t Analize_SpaceTime = 3; // s
+    int16_t Buffer_Loop = 0;       // carried only
+    int16_t Hist_Great3Chr = 1;    // 0/1
+    int16_t Voice_RegistTime = 6;  // s
+    int16_t Voice_RegistSw = 0;    // 0/1
+    int16_t Voice_RegistMode = 1;  // 0/1
+    int16_t Voice_RegistMax = 100; // count
+    std::string Default_directory; // at most kMaxDirectoryBytes bytes
     int16_t WindowSize1x = 40;
     int16_t WindowSize1y = 10;
     int16_t WindowSize2x = 625;
@@ -31,8 +31,8 @@ struct Settings {
     bool operator==(const Settings&) const = default;
 };
 
-constexpr std::size_t kMaxDirectoryBytes = 259;  // the profile string buffer is 260 bytes
-constexpr uint32_t kSampleRate = 11025;          // samples per second everywhere
+constexpr std::size_t kMaxDirectoryBytes = 259; // the profile string buffer is 260 bytes
+constexpr uint32_t kSampleRate = 11025;         // samples per second everywhere
 
 extern Settings g_settings;
 
@@ -50,13 +50,13 @@ struct AnalysisParamSet {
 };
 
 extern AnalysisParamSet AnalysisParams;
-extern int16_t g_nStep;    // every g_nStep-th sample of a block is taken
-extern int16_t g_nPoints;  // points of one transform
+extern int16_t g_nStep;   // every g_nStep-th sample of a block is taken
+extern int16_t g_nPoints; // points of one transform
 
 constexpr int kTablePoints = 256;
-extern double g_window[kTablePoints];         // Hann window
-extern double g_cosTable[kTablePoints / 2];   // cos(j*pi/128)
-extern double g_sinTable[kTablePoints / 2];   // sin(-j*pi/128)
+extern double g_window[kTablePoints];       // Hann window
+extern double g_cosTable[kTablePoints / 2]; // cos(j*pi/128)
+extern double g_sinTable[kTablePoints / 2]; // sin(-j*pi/128)
 
 // The parameter row for an analysis mode: 0, 1, anything else.
 AnalysisParamSet AnalysisParamsForMode(int16_t mode);
@@ -70,4 +70,4 @@ int16_t TriggerAmplitude(int level);
 // Blank judgement in samples for Analize_SpaceTime.
 uint32_t BlankSamples(int16_t spaceTimeSec);
 
-}  // namespace sorvel
+} // namespace sorvel

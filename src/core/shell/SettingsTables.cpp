@@ -15,7 +15,7 @@ double g_sinTable[kTablePoints / 2];
 namespace {
 // The tables were always built with this rounded pi, not the full-precision one.
 constexpr double kTablePi = 3.14159265359;
-}  // namespace
+} // namespace
 
 AnalysisParamSet AnalysisParamsForMode(int16_t mode)
 {
@@ -56,4 +56,4 @@ uint32_t BlankSamples(int16_t spaceTimeSec)
     return static_cast<uint32_t>(static_cast<int32_t>(spaceTimeSec) * static_cast<int32_t>(kSampleRate));
 }
 
-}  // namespace sorvel
+} // namespace sorvel

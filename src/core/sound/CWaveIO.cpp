@@ -12,11 +12,20 @@ WaveDevices* g_devices = nullptr;
 
 // Words for a byte count; never 0, so that even an empty block has an address to lock and
 // Play/Record on it fail at the open, as with any empty buffer.
-std::size_t StorageWords(uint64_t bytes) { return std::max<std::size_t>(1, (bytes + 1) / 2); }
-}  // namespace
+std::size_t StorageWords(uint64_t bytes)
+{
+    return std::max<std::size_t>(1, (bytes + 1) / 2);
+}
+} // namespace
 
-void SetWaveDevices(WaveDevices* devices) { g_devices = devices; }
-WaveDevices* CurrentWaveDevices() { return g_devices; }
+void SetWaveDevices(WaveDevices* devices)
+{
+    g_devices = devices;
+}
+WaveDevices* CurrentWaveDevices()
+{
+    return g_devices;
+}
 
 CWaveIO::~CWaveIO()
 {
@@ -264,4 +273,4 @@ uint32_t CWaveIO::PlayPosition() const
     return 0;
 }
 
-}  // namespace sorvel
+} // namespace sorvel

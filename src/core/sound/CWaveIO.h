@@ -33,7 +33,7 @@ enum LoadCode : int {
 };
 
 class CWaveIO {
-public:
+  public:
     CWaveIO() = default;
     ~CWaveIO();
     CWaveIO(const CWaveIO&) = delete;
@@ -78,11 +78,14 @@ public:
     // The samples as 16-bit values (16-bit formats); null without sample memory.
     int16_t* Samples16() { return m_bHasSamples ? m_storage.data() : nullptr; }
     const int16_t* Samples16() const { return m_bHasSamples ? m_storage.data() : nullptr; }
-    const uint8_t* Bytes() const { return m_bHasSamples ? reinterpret_cast<const uint8_t*>(m_storage.data()) : nullptr; }
+    const uint8_t* Bytes() const
+    {
+        return m_bHasSamples ? reinterpret_cast<const uint8_t*>(m_storage.data()) : nullptr;
+    }
 
     std::string m_comment;
 
-private:
+  private:
     bool ObtainSamples(uint64_t bytes);
     uint8_t* Data() { return reinterpret_cast<uint8_t*>(m_storage.data()); }
 
@@ -103,4 +106,4 @@ private:
     bool m_bPlayStopped = false;
 };
 
-}  // namespace sorvel
+} // namespace sorvel

@@ -16,7 +16,7 @@ bool Supported(const WaveFormat& f)
            (f.wBitsPerSample == 8 || f.wBitsPerSample == 16) &&
            f.nBlockAlign == f.wBitsPerSample / 8 * f.nChannels;
 }
-}  // namespace
+} // namespace
 
 SimulatedWaveDevices::SimulatedWaveDevices(uint32_t clockRate) : m_clockRate(clockRate ? clockRate : 1) {}
 
@@ -153,4 +153,4 @@ int16_t SimulatedWaveDevices::SignalAt(uint64_t frame) const
     return i < m_signal.size() ? m_signal[i] : int16_t{0};
 }
 
-}  // namespace sorvel
+} // namespace sorvel

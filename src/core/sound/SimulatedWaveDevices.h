@@ -29,9 +29,9 @@ namespace sorvel {
 class SimulatedWaveStream;
 
 class SimulatedWaveDevices : public WaveDevices {
-public:
+  public:
     explicit SimulatedWaveDevices(uint32_t clockRate = 11025);
-    ~SimulatedWaveDevices() override;  // streams still open become inert
+    ~SimulatedWaveDevices() override; // streams still open become inert
     SimulatedWaveDevices(const SimulatedWaveDevices&) = delete;
     SimulatedWaveDevices& operator=(const SimulatedWaveDevices&) = delete;
 
@@ -44,7 +44,7 @@ public:
     void AdvanceFrames(uint64_t frames);
     void AdvanceMs(uint64_t ms);
     void DeliverPending();
-    uint64_t Frames() const { return m_milliFrames / 1000; }  // whole clock frames so far
+    uint64_t Frames() const { return m_milliFrames / 1000; } // whole clock frames so far
     uint32_t ClockRate() const { return m_clockRate; }
     std::size_t PendingCallbacks() const { return m_pending.size(); }
 
@@ -74,7 +74,7 @@ public:
     int OutputStarts() const { return m_nOutputStarts; }
     int InputStarts() const { return m_nInputStarts; }
 
-private:
+  private:
     friend class SimulatedWaveStream;
 
     std::unique_ptr<WaveStream> Open(bool output, const WaveFormat& format, WaveDoneCallback onDone);
@@ -89,9 +89,9 @@ private:
     void Forget(SimulatedWaveStream* stream);
 
     const uint32_t m_clockRate;
-    uint64_t m_milliFrames = 0;  // clock time in thousandths of a frame
-    std::vector<SimulatedWaveStream*> m_streams;  // in opening order
-    std::deque<SimulatedWaveStream*> m_pending;   // one entry per callback owed
+    uint64_t m_milliFrames = 0;                  // clock time in thousandths of a frame
+    std::vector<SimulatedWaveStream*> m_streams; // in opening order
+    std::deque<SimulatedWaveStream*> m_pending;  // one entry per callback owed
     bool m_bDelivering = false;
 
     std::vector<int16_t> m_signal;
@@ -110,4 +110,4 @@ private:
     int m_nInputStarts = 0;
 };
 
-}  // namespace sorvel
+} // namespace sorvel

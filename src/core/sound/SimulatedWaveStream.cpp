@@ -131,4 +131,4 @@ void SimulatedWaveStream::Record(uint64_t from, uint64_t to, const std::vector<i
         Complete();
 }
 
-}  // namespace sorvel
+} // namespace sorvel

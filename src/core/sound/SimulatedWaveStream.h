@@ -13,7 +13,7 @@ namespace sorvel {
 class SimulatedWaveDevices;
 
 class SimulatedWaveStream : public WaveStream {
-public:
+  public:
     SimulatedWaveStream(SimulatedWaveDevices* device, bool output, const WaveFormat& format,
                         WaveDoneCallback onDone);
     ~SimulatedWaveStream() override;
@@ -27,7 +27,7 @@ public:
     bool IsOutput() const { return m_bOutput; }
     bool IsRunning() const { return m_bRunning; }
     const WaveDoneCallback& Callback() const { return m_onDone; }
-    void Detach();  // the devices are going away: stop, and never call them again
+    void Detach(); // the devices are going away: stop, and never call them again
 
     // Clock frames [from, to) pass. An output adds what it sounds then to line, when given
     // (indexed from `from`); an input takes its frames from line. Both queue the callback
@@ -35,7 +35,7 @@ public:
     void Play(uint64_t from, uint64_t to, std::vector<int32_t>* line);
     void Record(uint64_t from, uint64_t to, const std::vector<int32_t>& line);
 
-private:
+  private:
     uint32_t PositionAt(uint64_t clockFrame) const;
     uint64_t ClockFrameOf(uint32_t frame) const;
     int16_t SampleAt(uint32_t frame) const;
@@ -47,10 +47,10 @@ private:
     const WaveFormat m_format;
     const WaveDoneCallback m_onDone;
     std::span<uint8_t> m_buffer;
-    uint32_t m_frames = 0;  // whole frames in the buffer
+    uint32_t m_frames = 0; // whole frames in the buffer
     uint32_t m_position = 0;
-    uint64_t m_startFrame = 0;  // clock frame at which frame 0 sounds
+    uint64_t m_startFrame = 0; // clock frame at which frame 0 sounds
     bool m_bRunning = false;
 };
 
-}  // namespace sorvel
+} // namespace sorvel

@@ -23,8 +23,8 @@
 namespace sorvel {
 
 class WaveStream {
-public:
-    virtual ~WaveStream() = default;  // closes the device; undelivered callbacks are dropped
+  public:
+    virtual ~WaveStream() = default; // closes the device; undelivered callbacks are dropped
 
     // Queues the whole buffer and starts. The buffer stays owned by the caller and must not
     // move until the stream completes, is reset or is destroyed. False when it cannot
@@ -45,7 +45,7 @@ public:
 using WaveDoneCallback = std::function<void()>;
 
 class WaveDevices {
-public:
+  public:
     virtual ~WaveDevices() = default;
     // Null when the device cannot be opened for this format.
     virtual std::unique_ptr<WaveStream> OpenOutput(const WaveFormat& format, WaveDoneCallback onDone) = 0;
@@ -56,4 +56,4 @@ public:
 void SetWaveDevices(WaveDevices* devices);
 WaveDevices* CurrentWaveDevices();
 
-}  // namespace sorvel
+} // namespace sorvel

@@ -6,10 +6,10 @@ namespace sorvel {
 class CWaveIO;
 
 class WaveNotify {
-public:
+  public:
     virtual ~WaveNotify() = default;
-    virtual void OnWaveOutDone(CWaveIO& wave) = 0;  // MM_WOM_DONE
-    virtual void OnWaveInData(CWaveIO& wave) = 0;   // MM_WIM_DATA
+    virtual void OnWaveOutDone(CWaveIO& wave) = 0; // MM_WOM_DONE
+    virtual void OnWaveInData(CWaveIO& wave) = 0;  // MM_WIM_DATA
 };
 
-}  // namespace sorvel
+} // namespace sorvel
