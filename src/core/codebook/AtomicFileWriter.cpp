@@ -1,172 +1,25 @@
 #include "codebook/AtomicFileWriter.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <atomic>
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
-#include <cstring>
-
 namespace sorvel {
-
-namespace {
-
-constexpr int kTempAttempts = 100; // names tried before giving up
-
-// A symbolic link is followed, so that the link keeps pointing at the replaced file.
-std::string ResolveTarget(const std::string& path)
-{
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
-        return path;
-    char resolved[PATH_MAX];
-    if (::realpath(path.c_str(), resolved) == nullptr)
-        return path; // a dangling link is replaced by the file itself
-    return resolved;
-}
-
-std::string DirectoryOf(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-void SyncDirectory(const std::string& dir)
-{
-    // Makes the rename itself durable; some file systems refuse, and the file is in place anyway.
-    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
-} // namespace
-
-AtomicFileWriter::~AtomicFileWriter()
-{
-    Discard();
-}
 
 BookError AtomicFileWriter::Open(const std::string& path)
 {
-    if (path.empty() || path.back() == '/')
+    const AtomicFile::Step step = m_file.Open(path, AtomicFile::Directories::kMustExist);
+    if (step == AtomicFile::Step::kNone)
+        return BookError::kNone;
+    if (step == AtomicFile::Step::kRefused)
         return BookError::kBadFileName;
-    m_strTarget = ResolveTarget(path);
-
-    mode_t mode = 0666; // narrowed by the umask when the file is new
-    bool keepMode = false;
-    struct stat st {};
-    if (::stat(m_strTarget.c_str(), &st) == 0) {
-        if (S_ISDIR(st.st_mode))
-            return BookErrorFromErrno(EISDIR, BookStep::kSaveOpen);
-        if (!S_ISREG(st.st_mode))
-            return BookError::kBadFileName;
-        mode = st.st_mode & 07777;
-        keepMode = true;
-    } else if (errno != ENOENT) {
-        return BookErrorFromErrno(errno, BookStep::kSaveOpen);
-    }
-
-    static std::atomic<unsigned> s_nSerial{0};
-    const std::string stem = DirectoryOf(m_strTarget) + "/.sorvel-" + std::to_string(::getpid()) + "-";
-    for (int attempt = 0; attempt < kTempAttempts; ++attempt) {
-        std::string temp = stem + std::to_string(s_nSerial++) + ".tmp";
-        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
-        if (fd >= 0) {
-            m_fd = fd;
-            m_strTemp = std::move(temp);
-            if (keepMode)
-                ::fchmod(fd, mode); // the old file's permissions, not the umask's
-            return BookError::kNone;
-        }
-        if (errno != EEXIST)
-            return BookErrorFromErrno(errno, BookStep::kSaveOpen);
-    }
-    return BookError::kBadFileName;
-}
-
-bool AtomicFileWriter::Write(const void* data, std::size_t n)
-{
-    if (m_fd < 0 || m_nError != 0) {
-        if (m_nError == 0)
-            m_nError = EBADF;
-        return false;
-    }
-    const auto* in = static_cast<const unsigned char*>(data);
-    while (n > 0) {
-        if (m_nBuffered == kBufferBytes && !FlushBuffer())
-            return false;
-        const std::size_t take = std::min(n, kBufferBytes - m_nBuffered);
-        std::memcpy(m_buffer + m_nBuffered, in, take);
-        m_nBuffered += take;
-        in += take;
-        n -= take;
-    }
-    return true;
-}
-
-bool AtomicFileWriter::FlushBuffer()
-{
-    std::size_t done = 0;
-    while (done < m_nBuffered) {
-        const ssize_t put = ::write(m_fd, m_buffer + done, m_nBuffered - done);
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0) {
-            m_nError = put < 0 ? errno : EIO;
-            return false;
-        }
-        done += static_cast<std::size_t>(put);
-    }
-    m_nBuffered = 0;
-    return true;
+    return BookErrorFromErrno(m_file.Error(), BookStep::kSaveOpen);
 }
 
 BookError AtomicFileWriter::Commit()
 {
-    if (m_fd < 0)
+    const AtomicFile::Step step = m_file.Commit();
+    if (step == AtomicFile::Step::kNone)
+        return BookError::kNone;
+    if (step == AtomicFile::Step::kRefused)
         return BookError::kSaveFailed;
-    if (m_nError != 0)
-        return Fail(m_nError);
-    if (!FlushBuffer())
-        return Fail(m_nError);
-    if (::fsync(m_fd) != 0)
-        return Fail(errno);
-    const int fd = m_fd;
-    m_fd = -1;
-    if (::close(fd) != 0)
-        return Fail(errno);
-    if (::rename(m_strTemp.c_str(), m_strTarget.c_str()) != 0)
-        return Fail(errno);
-    m_strTemp.clear();
-    SyncDirectory(DirectoryOf(m_strTarget));
-    return BookError::kNone;
-}
-
-BookError AtomicFileWriter::Fail(int err)
-{
-    m_nError = err;
-    Discard();
-    return BookErrorFromErrno(err, BookStep::kSaveWrite);
-}
-
-void AtomicFileWriter::Discard()
-{
-    if (m_fd >= 0) {
-        ::close(m_fd);
-        m_fd = -1;
-    }
-    if (!m_strTemp.empty()) {
-        ::unlink(m_strTemp.c_str());
-        m_strTemp.clear();
-    }
+    return BookErrorFromErrno(m_file.Error(), BookStep::kSaveWrite);
 }
 
 } // namespace sorvel

@@ -1,94 +1,181 @@
 #include "shell/AtomicFile.h"
 
-#include <cerrno>
-#include <string>
-#include <system_error>
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace sorvel {
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <system_error>
 
-namespace fs = std::filesystem;
+namespace sorvel {
 
 namespace {
 
-bool WriteAll(int fd, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
+constexpr int kTempAttempts = 100; // names tried before giving up
 
-// The rename is only durable once the directory entry itself reaches the disk.
-void SyncDirectory(const fs::path& dir)
+// A symbolic link is followed, so that the link keeps pointing at the replaced file.
+std::string ResolveTarget(const std::string& path)
 {
-    const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
-fs::path ResolveLink(const fs::path& path)
-{
-    std::error_code ec;
-    if (!fs::is_symlink(fs::symlink_status(path, ec)))
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
         return path;
-    fs::path target = fs::weakly_canonical(path, ec);
-    return ec ? path : target;
+    char resolved[PATH_MAX];
+    if (::realpath(path.c_str(), resolved) == nullptr)
+        return path; // a dangling link is replaced by the file itself
+    return resolved;
 }
 
-int CreateTemporary(const fs::path& temp)
+std::string DirectoryOf(const std::string& path)
 {
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno == EEXIST) {
-        // Left behind by an earlier run that died with the same process id.
-        ::unlink(temp.c_str());
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+void SyncDirectory(const std::string& dir)
+{
+    // Makes the rename itself durable; some file systems refuse, and the file is in place anyway.
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
     }
-    return fd;
 }
 
 } // namespace
 
-bool WriteFileAtomically(const fs::path& path, std::string_view bytes)
+AtomicFile::~AtomicFile()
 {
-    const fs::path target = ResolveLink(path);
-    const fs::path dir = target.parent_path();
-    if (!dir.empty()) {
-        std::error_code ec;
-        fs::create_directories(dir, ec); // a failure shows when the temporary cannot be created
+    Discard();
+}
+
+AtomicFile::Step AtomicFile::Open(const std::string& path, Directories directories)
+{
+    if (path.empty() || path.back() == '/')
+        return Step::kRefused;
+    m_strTarget = ResolveTarget(path);
+    if (directories == Directories::kCreate) {
+        std::error_code ec; // a failure shows when the new file cannot be created
+        std::filesystem::create_directories(DirectoryOf(m_strTarget), ec);
     }
 
-    struct stat old {};
-    const bool existed = ::stat(target.c_str(), &old) == 0;
-    if (existed && !S_ISREG(old.st_mode))
-        return false;
-
-    fs::path temp = target;
-    temp += ".tmp" + std::to_string(::getpid());
-    const int fd = CreateTemporary(temp);
-    if (fd < 0)
-        return false;
-    bool ok = WriteAll(fd, bytes);
-    if (ok && existed)
-        ::fchmod(fd, old.st_mode & 07777); // keeping the mode is a courtesy, not a condition
-    ok = ok && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (ok && ::rename(temp.c_str(), target.c_str()) == 0) {
-        SyncDirectory(dir);
-        return true;
+    mode_t mode = 0666; // narrowed by the umask when the file is new
+    bool keepMode = false;
+    struct stat st {};
+    if (::stat(m_strTarget.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode))
+            return Fail(Step::kOpen, EISDIR);
+        if (!S_ISREG(st.st_mode))
+            return Step::kRefused;
+        mode = st.st_mode & 07777;
+        keepMode = true;
+    } else if (errno != ENOENT) {
+        return Fail(Step::kOpen, errno);
     }
-    ::unlink(temp.c_str());
-    return false;
+
+    static std::atomic<unsigned> s_nSerial{0};
+    const std::string stem = DirectoryOf(m_strTarget) + "/.sorvel-" + std::to_string(::getpid()) + "-";
+    for (int attempt = 0; attempt < kTempAttempts; ++attempt) {
+        std::string temp = stem + std::to_string(s_nSerial++) + ".tmp";
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+        if (fd >= 0) {
+            m_fd = fd;
+            m_strTemp = std::move(temp);
+            if (keepMode)
+                ::fchmod(fd, mode); // the old file's permissions, not the umask's
+            return Step::kNone;
+        }
+        if (errno != EEXIST)
+            return Fail(Step::kOpen, errno);
+    }
+    return Step::kRefused;
+}
+
+bool AtomicFile::Write(const void* data, std::size_t n)
+{
+    if (m_fd < 0 || m_nError != 0) {
+        if (m_nError == 0)
+            m_nError = EBADF;
+        return false;
+    }
+    const auto* in = static_cast<const unsigned char*>(data);
+    while (n > 0) {
+        if (m_nBuffered == kBufferBytes && !FlushBuffer())
+            return false;
+        const std::size_t take = std::min(n, kBufferBytes - m_nBuffered);
+        std::memcpy(m_buffer + m_nBuffered, in, take);
+        m_nBuffered += take;
+        in += take;
+        n -= take;
+    }
+    return true;
+}
+
+bool AtomicFile::FlushBuffer()
+{
+    std::size_t done = 0;
+    while (done < m_nBuffered) {
+        const ssize_t put = ::write(m_fd, m_buffer + done, m_nBuffered - done);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0) {
+            m_nError = put < 0 ? errno : EIO;
+            return false;
+        }
+        done += static_cast<std::size_t>(put);
+    }
+    m_nBuffered = 0;
+    return true;
+}
+
+AtomicFile::Step AtomicFile::Commit()
+{
+    if (m_fd < 0)
+        return Step::kRefused;
+    if (m_nError != 0 || !FlushBuffer())
+        return Fail(Step::kWrite, m_nError);
+    if (::fsync(m_fd) != 0)
+        return Fail(Step::kWrite, errno);
+    const int fd = m_fd;
+    m_fd = -1;
+    if (::close(fd) != 0)
+        return Fail(Step::kWrite, errno);
+    if (::rename(m_strTemp.c_str(), m_strTarget.c_str()) != 0)
+        return Fail(Step::kWrite, errno);
+    m_strTemp.clear();
+    SyncDirectory(DirectoryOf(m_strTarget));
+    return Step::kNone;
+}
+
+AtomicFile::Step AtomicFile::Fail(Step step, int err)
+{
+    m_nError = err;
+    Discard();
+    return step;
+}
+
+void AtomicFile::Discard()
+{
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    if (!m_strTemp.empty()) {
+        ::unlink(m_strTemp.c_str());
+        m_strTemp.clear();
+    }
+}
+
+bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes)
+{
+    AtomicFile file;
+    return file.Open(path.string(), AtomicFile::Directories::kCreate) == AtomicFile::Step::kNone &&
+           file.Write(bytes.data(), bytes.size()) && file.Commit() == AtomicFile::Step::kNone;
 }
 
 } // namespace sorvel
