@@ -18,8 +18,8 @@
 #include "engine/CDtmfEngine.h"
 #include "engine/EngineFlags.h"
 #include "engine/FakeEngineHost.h"
+#include "qtaudio/QtApplication.h"
 #include "qtaudio/QtWaveDevices.h"
-#include "send/ToneTable.h"
 #include "shell/ScratchDir.h"
 
 namespace sorvel {
@@ -28,28 +28,8 @@ namespace {
 constexpr int kStallMs = 3000;    // far more than the stall at a stream's start
 constexpr int kProcessMs = 20000; // a helper process's whole run
 
-class QtApplication : public ::testing::Environment {
-  public:
-    void SetUp() override
-    {
-        static int argc = 1;
-        static char name[] = "engine_e2e_tests";
-        static char* argv[] = {name, nullptr};
-        m_app = std::make_unique<QCoreApplication>(argc, argv);
-        ComputeAnalysisTables();
-        ASSERT_EQ(BuildToneTable().failures, 0);
-    }
-    void TearDown() override
-    {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        m_app.reset();
-    }
-
-  private:
-    std::unique_ptr<QCoreApplication> m_app;
-};
-
-const ::testing::Environment* const g_app = ::testing::AddGlobalTestEnvironment(new QtApplication);
+const ::testing::Environment* const g_app =
+    ::testing::AddGlobalTestEnvironment(new test::QtApplication("engine_e2e_tests"));
 
 // The fake host with real timers and clocks: the Qt event loop drives the engine.
 class QtLoopHost : public test::FakeEngineHost {

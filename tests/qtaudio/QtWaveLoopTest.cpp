@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "qtaudio/QtApplication.h"
 #include "qtaudio/QtWaveDevices.h"
 #include "qtaudio/SignalMeasure.h"
 #include "sound/CWaveIO.h"
@@ -37,26 +38,8 @@ int MsOf(uint32_t frames)
     return static_cast<int>(uint64_t{frames} * 1000 / kRate);
 }
 
-class QtApplication : public ::testing::Environment {
-  public:
-    void SetUp() override
-    {
-        static int argc = 1;
-        static char name[] = "qtaudio_e2e_tests";
-        static char* argv[] = {name, nullptr};
-        m_app = std::make_unique<QCoreApplication>(argc, argv);
-    }
-    void TearDown() override
-    {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        m_app.reset();
-    }
-
-  private:
-    std::unique_ptr<QCoreApplication> m_app;
-};
-
-const ::testing::Environment* const g_app = ::testing::AddGlobalTestEnvironment(new QtApplication);
+const ::testing::Environment* const g_app =
+    ::testing::AddGlobalTestEnvironment(new test::QtApplication("qtaudio_e2e_tests"));
 
 // Reads a position every 10 ms while it lives.
 class PositionProbe {
