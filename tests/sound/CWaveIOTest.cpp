@@ -8,27 +8,16 @@
 #include <vector>
 
 #include "sound/CWaveIO.h"
+#include "sound/Ramp.h"
 #include "sound/SimulatedWaveDevices.h"
 #include "sound/WaveNotifyLog.h"
 
 namespace sorvel {
 namespace {
 
+using test::Ramp;
+using test::RampSamples;
 using test::WaveNotifyLog;
-
-// Distinct values, so that a copied or recorded sample shows where it came from.
-int16_t Ramp(uint64_t i)
-{
-    return static_cast<int16_t>(static_cast<int64_t>(i * 7919 % 60001) - 30000);
-}
-
-std::vector<int16_t> RampSamples(uint32_t n, uint32_t from = 0)
-{
-    std::vector<int16_t> v(n);
-    for (uint32_t i = 0; i < n; ++i)
-        v[i] = Ramp(from + i);
-    return v;
-}
 
 std::vector<int16_t> SamplesOf(const CWaveIO& w, uint32_t from, uint32_t n)
 {

@@ -9,10 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "sound/Ramp.h"
 #include "sound/SimulatedWaveDevices.h"
 
 namespace sorvel {
 namespace {
+
+using test::Ramp;
+using test::RampSamples;
 
 WaveFormat Pcm(uint32_t rate, uint16_t channels, uint16_t bits)
 {
@@ -27,19 +31,6 @@ WaveFormat Pcm(uint32_t rate, uint16_t channels, uint16_t bits)
 }
 
 const WaveFormat kMono16 = Pcm(11025, 1, 16);
-
-int16_t Ramp(uint64_t i)
-{
-    return static_cast<int16_t>(static_cast<int64_t>(i * 7919 % 60001) - 30000);
-}
-
-std::vector<int16_t> RampSamples(uint32_t n, uint32_t from = 0)
-{
-    std::vector<int16_t> v(n);
-    for (uint32_t i = 0; i < n; ++i)
-        v[i] = Ramp(from + i);
-    return v;
-}
 
 // A 16-bit buffer as the devices see it.
 struct Buffer16 {
