@@ -43,6 +43,16 @@ bool WriteAll(std::FILE* file, const void* data, std::size_t n)
     return n == 0 || std::fwrite(data, 1, n, file) == n;
 }
 
+// Opens the file and reads its "fmt " chunk: kLoadOk, or why the file cannot be loaded.
+int OpenPcmWave(RiffReader& reader, const std::string& fileName, WaveFormat& format)
+{
+    if (!reader.Open(fileName))
+        return kLoadCannotOpen;
+    if (!reader.FindWave() || !ReadFormatChunk(reader, format) || format.nBlockAlign == 0)
+        return kLoadNotPcmWave;
+    return kLoadOk;
+}
+
 } // namespace
 
 bool CWaveIO::SaveWave(const std::string& fileName)
@@ -87,10 +97,8 @@ int CWaveIO::LoadWave(const std::string& fileName)
 {
     Free();
     RiffReader reader;
-    if (!reader.Open(fileName))
-        return kLoadCannotOpen;
-    if (!reader.FindWave() || !ReadFormatChunk(reader, m_format) || m_format.nBlockAlign == 0)
-        return kLoadNotPcmWave;
+    if (const int opened = OpenPcmWave(reader, fileName, m_format); opened != kLoadOk)
+        return opened;
     if (!reader.FindChunk("data"))
         return kLoadNotPcmWave;
     const uint32_t size = reader.ChunkSize();
@@ -120,12 +128,10 @@ int CWaveIO::LoadComment(const std::string& fileName)
 {
     Free();
     RiffReader reader;
-    if (!reader.Open(fileName))
-        return kLoadCannotOpen;
-    if (!reader.FindWave() || !ReadFormatChunk(reader, m_format) || m_format.nBlockAlign == 0)
-        return kLoadNotPcmWave;
-    ReadCommentChunk(reader, m_comment);
-    return kLoadOk;
+    const int opened = OpenPcmWave(reader, fileName, m_format);
+    if (opened == kLoadOk)
+        ReadCommentChunk(reader, m_comment);
+    return opened;
 }
 
 } // namespace sorvel
