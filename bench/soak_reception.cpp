@@ -11,83 +11,22 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <string>
 
-#include "codebook/CDtmfD.h"
-#include "engine/CDtmfEngine.h"
+#include "engine/EngineRig.h"
 #include "send/ToneTable.h"
 #include "shell/Settings.h"
-#include "sound/SimulatedWaveDevices.h"
 
 namespace {
 
 using namespace sorvel;
 
-constexpr uint64_t kStepMs = 10;
 constexpr uint64_t kHourMs = 3600 * 1000;
 constexpr uint64_t kReportMs = 600 * 1000;
 constexpr uint64_t kCodeEveryMs = 7000; // one code of four keys every 7 s
 constexpr double kToneMs = 100;
-
-// A host with no screen: it keeps the timers and clocks and answers every message with OK.
-class SoakHost : public EngineHost {
-  public:
-    explicit SoakHost(std::string dir) : m_dir(std::move(dir)) {}
-
-    MessageAnswer ShowMessage(const std::string& text, const std::string&, MessageButtons,
-                              MessageOwner) override
-    {
-        ++messages;
-        std::fprintf(stderr, "message: %s\n", text.c_str());
-        return MessageAnswer::kOk;
-    }
-    void ReadForm(FormData&) override {}
-    void RefreshForm(const FormData&) override {}
-    void FocusCodeEdit(bool) override {}
-    int16_t FindCode(const std::string& code) override { return book.FindCode(list, code); }
-    std::string ListLineText(int index) override { return list.GetText(index); }
-    int SelectedListLine() override { return list.GetCurSel(); }
-    void SelectListLine(int index) override { list.SetCurSel(index); }
-    void DrawLamp(Lamp, LampColour) override {}
-    void SetStatusText(const std::string&) override {}
-    bool IsMonitorOpen() override { return false; }
-    void OpenMonitor() override {}
-    void ShowWaveform(const double*, int) override {}
-    void ShowSpectrum(const int16_t*, int, int) override {}
-    void RefreshHistory() override {}
-    void StartTimer(int id, int periodMs) override
-    {
-        timers[id] = {static_cast<uint32_t>(periodMs), tick + periodMs};
-    }
-    void KillTimer(int id) override { timers.erase(id); }
-    std::string StartupDirectory() override { return m_dir; }
-    uint32_t TickCount() override { return tick; }
-    std::time_t Now() override { return now; }
-    std::tm LocalTime(std::time_t t) override
-    {
-        std::tm tm{};
-        gmtime_r(&t, &tm);
-        return tm;
-    }
-
-    struct Timer {
-        uint32_t period;
-        uint32_t due;
-    };
-    std::map<int, Timer> timers;
-    uint32_t tick = 1000000;
-    std::time_t now = 1703419200;
-    int messages = 0;
-    CDtmfD book;
-    CDtmfD::ListBox list;
-
-  private:
-    std::string m_dir;
-};
 
 // The code sent in the n-th slot: four keys that change from slot to slot.
 std::string CodeOfSlot(uint64_t slot)
@@ -171,61 +110,49 @@ int main(int argc, char** argv)
     ComputeAnalysisTables();
     if (BuildToneTable().failures != 0)
         return 1;
-    g_settings = Settings{};
-    g_settings.Voice_RegistSw = 1;
-    g_settings.Voice_RegistMode = 0;
-    g_settings.Voice_RegistTime = 2;
-    g_settings.Voice_RegistMax = registMax;
-
-    SimulatedWaveDevices sim;
-    sim.SetInputGenerator(InputAt);
-    SetWaveDevices(&sim);
-    SoakHost host(dir);
-    host.book.AddEntry(CDdata{"Slot zero", CodeOfSlot(0)});
-    host.book.FillListBox(host.list);
-    uint64_t right = 0;
+    Settings settings;
+    settings.Voice_RegistSw = 1;
+    settings.Voice_RegistMode = 0;
+    settings.Voice_RegistTime = 2;
+    settings.Voice_RegistMax = registMax;
     {
-        CDtmfEngine engine(host);
-        engine.OnInitialUpdate();
+        // The tests' rig: the simulated devices and a host with no screen, moved in 10 ms steps.
+        test::EngineRig rig(settings);
+        rig.sim.SetInputGenerator(InputAt);
+        rig.host.startupDirectory = dir;
+        rig.host.AddBookEntry("Slot zero", CodeOfSlot(0));
+        rig.host.whileMessageShown = [&] {
+            std::fprintf(stderr, "message: %s\n", rig.host.messages.back().text.c_str());
+        };
+        CDtmfEngine& engine = *rig.engine;
         engine.StartReceive();
         std::printf("%8s %10s %6s %8s %8s %8s %8s\n", "minute", "RSS KiB", "fds", "history", "records",
                     "files", "passes");
         auto report = [&](uint64_t ms) {
             std::printf("%8llu %10ld %6d %8zu %8d %8zu %8d\n", static_cast<unsigned long long>(ms / 60000),
                         ResidentKiB(), OpenDescriptors(), engine.History().size(), g_nVoiceFiles,
-                        FilesIn(dir), sim.InputStarts());
+                        FilesIn(dir), rig.sim.InputStarts());
             std::fflush(stdout);
         };
         report(0);
-        for (uint64_t ms = kStepMs; ms <= kHourMs; ms += kStepMs) {
-            sim.AdvanceMs(kStepMs);
-            host.tick += kStepMs;
-            host.now = 1703419200 + static_cast<std::time_t>(ms / 1000);
-            const auto timers = host.timers;
-            for (const auto& [id, timer] : timers) {
-                auto it = host.timers.find(id);
-                if (it == host.timers.end() || static_cast<int32_t>(host.tick - it->second.due) < 0)
-                    continue;
-                it->second.due += it->second.period;
-                engine.OnTimer(id);
-            }
-            if (ms % kReportMs == 0)
-                report(ms);
+        for (uint64_t ms = kReportMs; ms <= kHourMs; ms += kReportMs) {
+            rig.RunMs(kReportMs);
+            report(ms);
         }
         engine.StopReceive();
         // Every slot that began within the hour sent one code; the history holds them in order.
         const uint64_t sent = (kHourMs + kCodeEveryMs - 1) / kCodeEveryMs;
-        uint64_t slot = 0;
+        uint64_t slot = 0, right = 0;
         for (const auto& entry : engine.History())
             right += slot < sent && entry->m_code == CodeOfSlot(slot++);
-        std::printf("codes sent %llu, logged in order %llu, other entries %llu, messages %d\n",
+        std::printf("codes sent %llu, logged in order %llu, other entries %llu, messages %zu\n",
                     static_cast<unsigned long long>(sent), static_cast<unsigned long long>(right),
-                    static_cast<unsigned long long>(engine.History().size() - right), host.messages);
+                    static_cast<unsigned long long>(engine.History().size() - right),
+                    rig.host.messages.size());
         engine.Teardown();
         std::printf("after teardown: RSS %ld KiB, fds %d, files left %zu\n", ResidentKiB(), OpenDescriptors(),
                     FilesIn(dir));
     }
-    SetWaveDevices(nullptr);
     std::filesystem::remove_all(dir);
     return 0;
 }

@@ -14,5 +14,5 @@ max=${2:-999}
 lib="$build/src/core/libsorvel_core.a"
 [ -f "$lib" ] || { echo "soak_reception: $lib not found; build the tree first (ninja -C $build sorvel_core)" >&2; exit 1; }
 out="$build/soak_reception"
-g++ -std=c++20 -O2 -Wall -Wextra -ffp-contract=off -I"$top/src/core" "$here/soak_reception.cpp" "$lib" -o "$out"
+g++ -std=c++20 -O2 -Wall -Wextra -ffp-contract=off -I"$top/src/core" -I"$top/tests" "$here/soak_reception.cpp" "$lib" -o "$out"
 "$out" "$max"
