@@ -11,6 +11,7 @@
 
 #include "codebook/BookTestSupport.h"
 #include "codebook/CDtmfD.h"
+#include "shell/ScratchDir.h"
 
 namespace sorvel {
 namespace {
@@ -32,11 +33,11 @@ class BookDocument : public ::testing::Test {
         book.AddEntry(Entry("A", "1"));
         book.AddEntry(Entry("B", "2"));
         const std::string path = dir / name;
-        test::WriteFileBytes(path, test::BookBytes(book));
+        ScratchDir::Write(path, test::BookBytes(book));
         return path;
     }
 
-    test::TempDir dir;
+    ScratchDir dir;
     CDtmfD book;
 };
 
@@ -53,7 +54,7 @@ TEST_F(BookDocument, FirstRunShowsNotFoundForDtmflstAndStartsEmpty)
 
     // Shutdown creates the file with an empty book.
     ASSERT_TRUE(book.OnSaveDocument(CDtmfD::kBookFileName).Ok());
-    EXPECT_EQ(test::ReadFileBytes(dir / "dtmflst.dt"), test::Bytes({0x00, 0x00}));
+    EXPECT_EQ(ScratchDir::Read(dir / "dtmflst.dt"), test::Bytes({0x00, 0x00}));
 }
 
 TEST_F(BookDocument, StartUpLoadsDtmflstFromTheCurrentDirectory)
@@ -91,7 +92,7 @@ TEST_F(BookDocument, FailedMergeKeepsPathNameAndEntriesReadSoFar)
     const std::string good = GoodFile();
     ASSERT_TRUE(book.OnOpenDocument(good).Ok());
     const std::string cut = dir / "cut.dt";
-    test::WriteFileBytes(cut, test::Le16(3) + test::Field("C") + test::Field("3"));
+    ScratchDir::Write(cut, test::Le16(3) + test::Field("C") + test::Field("3"));
     const BookResult result = book.OnOpenDocument(cut);
     EXPECT_EQ(result.m_error, BookError::kOpenFailed);
     EXPECT_EQ(result.m_strMessage, kOpenFailed);
@@ -102,7 +103,7 @@ TEST_F(BookDocument, FailedMergeKeepsPathNameAndEntriesReadSoFar)
 
 struct OpenCase {
     const char* name;
-    std::string (*make)(const test::TempDir& dir); // returns the path to open
+    std::string (*make)(const ScratchDir& dir); // returns the path to open
     BookError error;
     bool withPath; // the message begins with the path
 };
@@ -111,7 +112,7 @@ class BookOpenFailure : public ::testing::TestWithParam<OpenCase> {};
 
 TEST_P(BookOpenFailure, LeavesTheBookAndGivesTheMessage)
 {
-    test::TempDir dir;
+    ScratchDir dir;
     const std::string path = GetParam().make(dir);
     CDtmfD book;
     book.AddEntry(Entry("A", "1"));
@@ -126,29 +127,29 @@ TEST_P(BookOpenFailure, LeavesTheBookAndGivesTheMessage)
 INSTANTIATE_TEST_SUITE_P(
     Cases, BookOpenFailure,
     ::testing::Values(
-        OpenCase{"Missing", [](const test::TempDir& d) { return d / "none.dt"; }, BookError::kNotFound, true},
-        OpenCase{"MissingDirectory", [](const test::TempDir& d) { return d / "no/book.dt"; },
+        OpenCase{"Missing", [](const ScratchDir& d) { return d / "none.dt"; }, BookError::kNotFound, true},
+        OpenCase{"MissingDirectory", [](const ScratchDir& d) { return d / "no/book.dt"; },
                  BookError::kNotFound, true},
         // A path through a regular file (ENOTDIR).
         OpenCase{"UnderAFile",
-                 [](const test::TempDir& d) {
-                     test::WriteFileBytes(d / "file", "x");
+                 [](const ScratchDir& d) {
+                     ScratchDir::Write(d / "file", "x");
                      return d / "file/book.dt";
                  },
                  BookError::kNotFound, true},
-        OpenCase{"EmptyPath", [](const test::TempDir&) { return std::string(); }, BookError::kNotFound, true},
-        OpenCase{"Directory", [](const test::TempDir& d) { return d.Path().string(); },
-                 BookError::kReadDenied, true},
+        OpenCase{"EmptyPath", [](const ScratchDir&) { return std::string(); }, BookError::kNotFound, true},
+        OpenCase{"Directory", [](const ScratchDir& d) { return d.Path().string(); }, BookError::kReadDenied,
+                 true},
         // A FIFO with no writer would block a plain open; it is refused at once.
         OpenCase{"Fifo",
-                 [](const test::TempDir& d) {
+                 [](const ScratchDir& d) {
                      const std::string p = d / "fifo";
                      ::mkfifo(p.c_str(), 0600);
                      return p;
                  },
                  BookError::kOpenFailed, false},
-        OpenCase{"Device", [](const test::TempDir&) { return std::string("/dev/zero"); },
-                 BookError::kOpenFailed, false}),
+        OpenCase{"Device", [](const ScratchDir&) { return std::string("/dev/zero"); }, BookError::kOpenFailed,
+                 false}),
     [](const auto& info) { return info.param.name; });
 
 struct FixtureCase {

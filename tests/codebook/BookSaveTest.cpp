@@ -12,6 +12,7 @@
 
 #include "codebook/BookTestSupport.h"
 #include "codebook/CDtmfD.h"
+#include "shell/ScratchDir.h"
 
 namespace sorvel {
 namespace {
@@ -29,13 +30,13 @@ class BookSave : public ::testing::Test {
         CDtmfD old;
         old.AddEntry(Entry("old", "0"));
         oldBytes = test::BookBytes(old);
-        test::WriteFileBytes(path, oldBytes);
+        ScratchDir::Write(path, oldBytes);
         // A book larger than the 512-byte write buffer, so failures strike on the disk too.
         for (int i = 0; i < 40; ++i)
             book.AddEntry(Entry("entry " + std::to_string(i), std::string(20, '1')));
     }
 
-    test::TempDir dir;
+    ScratchDir dir;
     const std::string path = dir / "dtmflst.dt";
     std::string oldBytes;
     CDtmfD book;
@@ -46,7 +47,7 @@ TEST_F(BookSave, ReplacesTheFileWithTheWholeBook)
     const BookResult result = book.OnSaveDocument(path);
     ASSERT_TRUE(result.Ok()) << result.m_strMessage;
     EXPECT_EQ(result.m_strMessage, "");
-    EXPECT_EQ(test::ReadFileBytes(path), test::BookBytes(book));
+    EXPECT_EQ(ScratchDir::Read(path), test::BookBytes(book));
     EXPECT_EQ(dir.Names(), Names{"dtmflst.dt"});
 }
 
@@ -56,13 +57,13 @@ TEST_F(BookSave, NewFileIsWrittenBesideTheOldOneWhichStaysUntouchedMeanwhile)
     std::string oldSeen;
     const BookResult result = book.OnSaveDocument(path, [&](ByteWriter& file) {
         seen = dir.Names();
-        oldSeen = test::ReadFileBytes(path);
+        oldSeen = ScratchDir::Read(path);
         return std::make_unique<test::FailWriter>(std::string::npos, 0, &file);
     });
     ASSERT_TRUE(result.Ok());
     EXPECT_EQ(seen.size(), 2u);
     EXPECT_EQ(oldSeen, oldBytes);
-    EXPECT_EQ(test::ReadFileBytes(path), test::BookBytes(book));
+    EXPECT_EQ(ScratchDir::Read(path), test::BookBytes(book));
 }
 
 struct DeviceFailCase {
@@ -85,7 +86,7 @@ TEST_P(BookSaveDeviceFailure, LeavesThePreviousFileByteForByteAndNoTempFile)
         });
         EXPECT_EQ(result.m_error, GetParam().error) << "after " << limit << " bytes";
         EXPECT_EQ(result.m_strMessage, MakeBookResult(GetParam().error, path).m_strMessage);
-        EXPECT_EQ(test::ReadFileBytes(path), oldBytes) << "after " << limit << " bytes";
+        EXPECT_EQ(ScratchDir::Read(path), oldBytes) << "after " << limit << " bytes";
         EXPECT_EQ(dir.Names(), Names{"dtmflst.dt"}) << "after " << limit << " bytes";
     }
 }
@@ -109,13 +110,13 @@ TEST_F(BookSave, BookTheFormatCannotHoldKeepsTheOldFile)
     const BookResult result = book.OnSaveDocument(path);
     EXPECT_EQ(result.m_error, BookError::kSaveFailed);
     EXPECT_EQ(result.m_strMessage, "ﾄﾞｷｭﾒﾝﾄの保存に失敗しました。");
-    EXPECT_EQ(test::ReadFileBytes(path), oldBytes);
+    EXPECT_EQ(ScratchDir::Read(path), oldBytes);
     EXPECT_EQ(dir.Names(), Names{"dtmflst.dt"});
 }
 
 struct TargetCase {
     const char* name;
-    std::string (*make)(const test::TempDir& dir); // returns the path to save to
+    std::string (*make)(const ScratchDir& dir); // returns the path to save to
     BookError error;
 };
 
@@ -123,7 +124,7 @@ class BookSaveTarget : public ::testing::TestWithParam<TargetCase> {};
 
 TEST_P(BookSaveTarget, RefusedTargetsGiveTheirTextAndLeaveNothingBehind)
 {
-    test::TempDir dir;
+    ScratchDir dir;
     const std::string target = GetParam().make(dir);
     const Names before = dir.Names();
     CDtmfD book;
@@ -136,33 +137,33 @@ TEST_P(BookSaveTarget, RefusedTargetsGiveTheirTextAndLeaveNothingBehind)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BookSaveTarget,
-    ::testing::Values(
-        TargetCase{"MissingDirectory", [](const test::TempDir& d) { return d / "no/dtmflst.dt"; },
-                   BookError::kNotFound},
-        TargetCase{"UnderAFile",
-                   [](const test::TempDir& d) {
-                       test::WriteFileBytes(d / "file", "x");
-                       return d / "file/dtmflst.dt";
-                   },
-                   BookError::kNotFound},
-        TargetCase{"Directory",
-                   [](const test::TempDir& d) {
-                       std::filesystem::create_directory(d / "dtmflst.dt");
-                       return d / "dtmflst.dt";
-                   },
-                   BookError::kWriteDenied},
-        TargetCase{"Fifo",
-                   [](const test::TempDir& d) {
-                       const std::string p = d / "fifo";
-                       ::mkfifo(p.c_str(), 0600);
-                       return p;
-                   },
-                   BookError::kBadFileName},
-        TargetCase{"EmptyName", [](const test::TempDir&) { return std::string(); }, BookError::kBadFileName},
-        TargetCase{"TrailingSlash", [](const test::TempDir& d) { return d / "dtmflst.dt/"; },
-                   BookError::kBadFileName},
-        TargetCase{"NameTooLong", [](const test::TempDir& d) { return d / std::string(300, 'n'); },
-                   BookError::kBadFileName}),
+    ::testing::Values(TargetCase{"MissingDirectory", [](const ScratchDir& d) { return d / "no/dtmflst.dt"; },
+                                 BookError::kNotFound},
+                      TargetCase{"UnderAFile",
+                                 [](const ScratchDir& d) {
+                                     ScratchDir::Write(d / "file", "x");
+                                     return d / "file/dtmflst.dt";
+                                 },
+                                 BookError::kNotFound},
+                      TargetCase{"Directory",
+                                 [](const ScratchDir& d) {
+                                     std::filesystem::create_directory(d / "dtmflst.dt");
+                                     return d / "dtmflst.dt";
+                                 },
+                                 BookError::kWriteDenied},
+                      TargetCase{"Fifo",
+                                 [](const ScratchDir& d) {
+                                     const std::string p = d / "fifo";
+                                     ::mkfifo(p.c_str(), 0600);
+                                     return p;
+                                 },
+                                 BookError::kBadFileName},
+                      TargetCase{"EmptyName", [](const ScratchDir&) { return std::string(); },
+                                 BookError::kBadFileName},
+                      TargetCase{"TrailingSlash", [](const ScratchDir& d) { return d / "dtmflst.dt/"; },
+                                 BookError::kBadFileName},
+                      TargetCase{"NameTooLong", [](const ScratchDir& d) { return d / std::string(300, 'n'); },
+                                 BookError::kBadFileName}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(BookSave, KeepsTheOldFilesPermissions)
@@ -180,22 +181,22 @@ TEST_F(BookSave, SymbolicLinkKeepsPointingAtTheSavedFile)
     std::filesystem::create_symlink("dtmflst.dt", link);
     ASSERT_TRUE(book.OnSaveDocument(link).Ok());
     EXPECT_TRUE(std::filesystem::is_symlink(link));
-    EXPECT_EQ(test::ReadFileBytes(path), test::BookBytes(book));
+    EXPECT_EQ(ScratchDir::Read(path), test::BookBytes(book));
 }
 
 TEST_F(BookSave, RelativeNameLandsInTheCurrentDirectory)
 {
-    test::TempDir other;
+    ScratchDir other;
     test::CurrentDir here(other.Path());
     ASSERT_TRUE(book.OnSaveDocument(CDtmfD::kBookFileName).Ok());
-    EXPECT_EQ(test::ReadFileBytes(other / "dtmflst.dt"), test::BookBytes(book));
+    EXPECT_EQ(ScratchDir::Read(other / "dtmflst.dt"), test::BookBytes(book));
     EXPECT_EQ(other.Names(), Names{"dtmflst.dt"});
 }
 
 TEST_F(BookSave, GoodSaveClearsTheModifiedMarkOfAFailedLoad)
 {
     const std::string cut = dir / "cut.dt";
-    test::WriteFileBytes(cut, test::Le16(2));
+    ScratchDir::Write(cut, test::Le16(2));
     ASSERT_FALSE(book.OnOpenDocument(cut).Ok());
     ASSERT_TRUE(book.IsModified());
     ASSERT_TRUE(book.OnSaveDocument(path).Ok());
