@@ -250,9 +250,7 @@ TEST_F(AnalysisPassTest, BlankTimeSplitsCodesAndTheFirstGoesWhenTheSecondStarts)
         host = RecordingHost{};
         Configure(1);
         // Feed live up to just before the second code: nothing is handed over yet.
-        ring.SetFormat(kSampleRate, 1, 16, nullptr);
-        ASSERT_TRUE(ring.Allocate(static_cast<uint32_t>(s.size())));
-        std::memcpy(ring.Samples16(), s.data(), s.size() * 2);
+        ASSERT_NO_FATAL_FAILURE(Fill(s));
         pass.ResetForReception(ring, static_cast<uint32_t>(s.size()));
         uint32_t write = 0;
         int thirdTick = -1;
@@ -288,9 +286,7 @@ TEST_F(AnalysisPassTest, VoiceArmedHandsTheCodeOverAtTheBlankTime)
     for (bool armed : {false, true}) {
         host = RecordingHost{};
         Configure(1);
-        ring.SetFormat(kSampleRate, 1, 16, nullptr);
-        ASSERT_TRUE(ring.Allocate(static_cast<uint32_t>(s.size())));
-        std::memcpy(ring.Samples16(), s.data(), s.size() * 2);
+        ASSERT_NO_FATAL_FAILURE(Fill(s));
         pass.ResetForReception(ring, static_cast<uint32_t>(s.size()));
         pass.m_bVoiceArmed = armed;
         uint32_t write = 0;
