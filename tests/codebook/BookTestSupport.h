@@ -2,7 +2,6 @@
 // Byte streams and files for the code-book tests.
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>

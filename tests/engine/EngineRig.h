@@ -51,8 +51,6 @@ class EngineRig {
         return done();
     }
 
-    uint64_t ElapsedMs() const { return m_elapsedMs; }
-
     // A user-interface thread that is blocked: the devices go on, no timer ticks.
     bool holdTimers = false;
 

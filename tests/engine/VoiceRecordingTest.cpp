@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "engine/CpText.h"
-#include "engine/EngineFlags.h"
 #include "engine/EngineRig.h"
 #include "engine/TestSignal.h"
 #include "shell/ScratchDir.h"

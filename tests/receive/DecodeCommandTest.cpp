@@ -1,7 +1,6 @@
 // sorvel-dtmf decode run as a program on files made by encode and by the test's own generator.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <regex>
 #include <string>
 #include <vector>

@@ -3,7 +3,6 @@
 #include <cstring>
 #include <ostream>
 #include <string>
-#include <vector>
 
 #include "sound/CWaveIO.h"
 #include "sound/WavBytes.h"

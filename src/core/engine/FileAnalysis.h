@@ -2,7 +2,6 @@
 // Analysis of a stored WAVE file: the file is converted to the reception format, played,
 // and analysed in step with the playback by the same pass as live reception.
 
-#include <cstdint>
 #include <string>
 
 #include "engine/EngineHost.h"
