@@ -1,15 +1,12 @@
 #include "qtaudio/QtWaveInput.h"
 
+#include "qtaudio/StreamStopped.h"
+
 namespace sorvel {
 
 namespace {
 // Reading this often keeps the position close to what has arrived.
 constexpr int kWatchMs = 20;
-
-bool Failed(QAudio::Error error)
-{
-    return error == QAudio::OpenError || error == QAudio::IOError || error == QAudio::FatalError;
-}
 } // namespace
 
 QtWaveInput::QtWaveInput(const QAudioDevice& device, const QAudioFormat& format, WaveDoneCallback onData)
@@ -26,10 +23,10 @@ QtWaveInput::~QtWaveInput()
 
 bool QtWaveInput::OpenSource()
 {
-    if (m_io && m_source->state() != QAudio::StoppedState && !Failed(m_source->error()))
+    if (m_io && !StreamStopped(*m_source))
         return true;
     QIODevice* io = m_source->start();
-    if (!io || m_source->state() == QAudio::StoppedState || Failed(m_source->error())) {
+    if (!io || StreamStopped(*m_source)) {
         m_source->stop();
         return false;
     }
@@ -77,7 +74,7 @@ uint32_t QtWaveInput::Position() const
 void QtWaveInput::Watch()
 {
     // A source that fails closes itself and deletes its device.
-    if (!m_io || m_source->state() == QAudio::StoppedState || Failed(m_source->error())) {
+    if (!m_io || StreamStopped(*m_source)) {
         CloseSource();
         if (m_bRecording)
             Finish();

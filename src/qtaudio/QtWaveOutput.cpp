@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "qtaudio/SpanReader.h"
+#include "qtaudio/StreamStopped.h"
 
 namespace sorvel {
 
@@ -16,11 +17,6 @@ constexpr qint64 kBufferUs = 200000;
 constexpr qint64 kDrainSlackMs = 2000;
 // A stream may stall for about a second when it opens; far beyond that the device is dead.
 constexpr qint64 kStallMs = 10000;
-
-bool Failed(QAudio::Error error)
-{
-    return error == QAudio::OpenError || error == QAudio::IOError || error == QAudio::FatalError;
-}
 } // namespace
 
 QtWaveOutput::QtWaveOutput(const QAudioDevice& device, const QAudioFormat& format, WaveDoneCallback onDone)
@@ -58,7 +54,7 @@ bool QtWaveOutput::Start(std::span<uint8_t> buffer)
 
     m_sink->setBufferSize(m_format.bytesForDuration(kBufferUs));
     m_sink->start(m_reader);
-    if (m_sink->state() == QAudio::StoppedState || Failed(m_sink->error())) {
+    if (StreamStopped(*m_sink)) {
         m_sink->stop();
         m_state = State::kIdle;
         return false;
@@ -105,7 +101,7 @@ void QtWaveOutput::Watch()
     if (!Running())
         return;
     const uint32_t played = PlayedFrames();
-    if (m_sink->state() == QAudio::StoppedState || Failed(m_sink->error())) {
+    if (StreamStopped(*m_sink)) {
         Finish(played);
         return;
     }
