@@ -49,14 +49,7 @@ long FindInSignal(const std::vector<int16_t>& signal, const uint8_t* bytes, uint
 
 class VoiceRecording : public ::testing::Test {
   protected:
-    std::vector<std::string> VoiceFiles() const
-    {
-        std::vector<std::string> names;
-        for (const auto& e : std::filesystem::directory_iterator(scratch.Path()))
-            names.push_back(e.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> VoiceFiles() const { return scratch.Names(); }
 
     ScratchDir scratch;
 };
