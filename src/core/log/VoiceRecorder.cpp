@@ -55,15 +55,13 @@ VoiceRecorder::VoiceRecorder(LogHost& host) : m_host(host) {}
 void VoiceRecorder::Arm(int16_t registSw, int16_t registMax)
 {
     m_bVoiceArmed = registSw != 0 && m_nVoiceNo <= kMaxVoiceNo && g_nVoiceFiles < registMax;
-    m_pVoiceEntry = nullptr;
-    m_lVoiceMark = 0;
+    DropPending();
 }
 
 void VoiceRecorder::Disarm()
 {
     m_bVoiceArmed = false;
-    m_pVoiceEntry = nullptr;
-    m_lVoiceMark = 0;
+    DropPending();
 }
 
 void VoiceRecorder::HandOff(CRecHist* entry, bool qualifies, uint32_t& codeMark)
@@ -108,8 +106,7 @@ void VoiceRecorder::CheckVoiceRecord(const VoiceRing& ring, int16_t registTime, 
     const std::string comment = VoiceComment(local, entry.m_code, entry.m_name);
     if (!WriteVoiceRecord(ring, path, comment, m_lVoiceMark, need)) {
         m_bVoiceArmed = false;
-        m_pVoiceEntry = nullptr;
-        m_lVoiceMark = 0;
+        DropPending();
         codeMark = 0;
         return;
     }
@@ -119,10 +116,9 @@ void VoiceRecorder::CheckVoiceRecord(const VoiceRing& ring, int16_t registTime, 
     ++g_nVoiceFiles;
     if (m_nVoiceNo > kMaxVoiceNo || g_nVoiceFiles >= registMax)
         m_bVoiceArmed = false;
-    m_pVoiceEntry = nullptr;
     if (codeMark == m_lVoiceMark)
         codeMark = 0;
-    m_lVoiceMark = 0;
+    DropPending();
     m_host.RefreshHistory();
 }
 

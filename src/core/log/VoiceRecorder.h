@@ -41,8 +41,8 @@ class VoiceRecorder {
                           uint32_t start, uint32_t count);
     // The entry is being destroyed: it must not stay pending.
     void ForgetEntry(const CRecHist* entry);
-    // The ring starts again at 0 after a halt: the samples after the pending record's start
-    // were never recorded, so the record cannot be made whole.
+    // No record is pending any more. Also when the ring starts again at 0 after a halt: the
+    // samples after the pending record's start were never recorded, so it cannot be made whole.
     void DropPending();
 
     bool m_bVoiceArmed = false;
