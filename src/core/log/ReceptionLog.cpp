@@ -57,9 +57,15 @@ void ReceptionLog::SelectMatchingEntry(const std::string& code)
     }
 }
 
-bool ReceptionLog::DeleteVoiceFile(const CRecHist& entry)
+bool ReceptionLog::RemoveFirstEntry()
 {
-    if (m_host.RemoveFile(entry.m_file))
+    // Out of the list before anything can show a message, so nothing reaches it meanwhile.
+    std::unique_ptr<CRecHist> entry = std::move(m_history.front());
+    m_history.pop_front();
+    m_voice.ForgetEntry(entry.get());
+    if (!entry->HasVoiceRecord() || entry->m_saved != 0)
+        return false;
+    if (m_host.RemoveFile(entry->m_file))
         return true;
     m_host.ReportDeleteFailure();
     return false;
@@ -67,13 +73,7 @@ bool ReceptionLog::DeleteVoiceFile(const CRecHist& entry)
 
 void ReceptionLog::DeleteFirstEntry()
 {
-    if (m_history.empty())
-        return;
-    // Out of the list before anything can show a message, so nothing reaches it meanwhile.
-    std::unique_ptr<CRecHist> entry = std::move(m_history.front());
-    m_history.pop_front();
-    m_voice.ForgetEntry(entry.get());
-    if (entry->HasVoiceRecord() && entry->m_saved == 0 && DeleteVoiceFile(*entry) && g_nVoiceFiles > 0)
+    if (!m_history.empty() && RemoveFirstEntry() && g_nVoiceFiles > 0)
         --g_nVoiceFiles;
 }
 
@@ -81,13 +81,8 @@ void ReceptionLog::ClearHistory()
 {
     // One entry at a time from the head, so that entries logged while a message is shown
     // are cleared too and none is left pending.
-    while (!m_history.empty()) {
-        std::unique_ptr<CRecHist> entry = std::move(m_history.front());
-        m_history.pop_front();
-        m_voice.ForgetEntry(entry.get());
-        if (entry->HasVoiceRecord() && entry->m_saved == 0)
-            DeleteVoiceFile(*entry);
-    }
+    while (!m_history.empty())
+        RemoveFirstEntry();
 }
 
 } // namespace sorvel

@@ -37,8 +37,9 @@ class ReceptionLog {
     HistoryList& History() { return m_history; }
 
   private:
-    // Deletes the entry's temporary record; true when it was deleted.
-    bool DeleteVoiceFile(const CRecHist& entry);
+    // Takes the oldest entry out (there must be one) and deletes its voice record unless the
+    // user saved it; true when a record was deleted.
+    bool RemoveFirstEntry();
 
     LogHost& m_host;
     VoiceRecorder& m_voice;
