@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -232,6 +234,16 @@ TEST_F(ReadForAnalysis, BrokenFixturesAreRefused)
         ReadWaveForAnalysis(std::string(SORVEL_TEST_DATA) + "/wav/voice-record-11025-1-8.wav", wave, reason))
         << reason;
     EXPECT_EQ(Samples(), (std::vector<int>{0, 256, -256, 32512, -32768, 0, 18432}));
+}
+
+TEST_F(ReadForAnalysis, AFifoIsRefusedWithoutWaiting)
+{
+    const std::string fifo = ::testing::TempDir() + "sorvel-analysis-fifo-" + std::to_string(::getpid());
+    ::unlink(fifo.c_str());
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_FALSE(ReadWaveForAnalysis(fifo, wave, reason));
+    EXPECT_EQ(reason, "cannot open the file");
+    ::unlink(fifo.c_str());
 }
 
 } // namespace

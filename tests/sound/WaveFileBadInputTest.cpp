@@ -1,10 +1,13 @@
 // Damaged and hostile files: each gives its load code, never a crash or a huge allocation.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <ostream>
 #include <string>
 
 #include "sound/CWaveIO.h"
+#include "sound/VoiceRecord.h"
 
 namespace sorvel {
 namespace {
@@ -107,6 +110,20 @@ TEST(WaveFileBadInputFrames, ADirectoryCannotBeOpened)
     CWaveIO wave;
     EXPECT_EQ(wave.LoadWave(SORVEL_TEST_DATA), kLoadCannotOpen);
     EXPECT_EQ(wave.LoadComment(SORVEL_TEST_DATA), kLoadCannotOpen);
+}
+
+// Opening a FIFO for reading waits for a writer; a wave file named by the user must not hang
+// the program that way.
+TEST(WaveFileBadInputFrames, AFifoIsRefusedWithoutWaiting)
+{
+    const std::string fifo = ::testing::TempDir() + "sorvel-wave-fifo-" + std::to_string(::getpid());
+    ::unlink(fifo.c_str());
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    CWaveIO wave;
+    EXPECT_EQ(wave.LoadWave(fifo), kLoadCannotOpen);
+    EXPECT_EQ(wave.LoadComment(fifo), kLoadCannotOpen);
+    EXPECT_FALSE(IsVoiceRecord(fifo));
+    ::unlink(fifo.c_str());
 }
 
 } // namespace
