@@ -1,0 +1,36 @@
+// Dialog units become pixels of the dialog font, and controls are found by their ids.
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+#include <QWidget>
+
+#include "res/DialogUnits.h"
+
+namespace sorvel::gui {
+namespace {
+
+TEST(DialogUnits, ConvertsByTheFontsBaseUnits)
+{
+    const DialogUnits du;
+    ASSERT_GT(du.BaseX(), 0);
+    ASSERT_GT(du.BaseY(), 0);
+    EXPECT_EQ(du.X(4), du.BaseX());
+    EXPECT_EQ(du.Y(8), du.BaseY());
+    EXPECT_EQ(du.Rect(10, 45, 23, 18), QRect(du.X(10), du.Y(45), du.X(23), du.Y(18)));
+    // The Japanese Gothic's Latin letters are half as wide as they are high, as in the
+    // system font the templates were made for.
+    EXPECT_NEAR(du.BaseY(), 2 * du.BaseX(), 2);
+}
+
+TEST(DialogUnits, FindsControlsByResourceId)
+{
+    QWidget root;
+    auto* button = new QPushButton(&root);
+    SetControlId(button, 118);
+    EXPECT_EQ(FindControl<QPushButton>(&root, 118), button);
+    EXPECT_EQ(button->property("controlId").toInt(), 118);
+    EXPECT_EQ(FindControl(&root, 117), nullptr);
+}
+
+} // namespace
+} // namespace sorvel::gui
