@@ -10,7 +10,7 @@ packages=(
   clang libclang-rt-14-dev
   pulseaudio pulseaudio-utils
   sox multimon-ng libspandsp-dev
-  xvfb xauth fonts-ipafont-gothic
+  xvfb xauth fonts-ipafont-gothic qt6-qpa-plugins
 )
 
 missing=()
