@@ -1,0 +1,13 @@
+#pragma once
+// The About box: the application icon, the product name and the version.
+
+#include <QDialog>
+
+namespace sorvel::gui {
+
+class CAboutDlg : public QDialog {
+  public:
+    explicit CAboutDlg(QWidget* parent = nullptr);
+};
+
+} // namespace sorvel::gui

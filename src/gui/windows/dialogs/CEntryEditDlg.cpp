@@ -1,0 +1,10 @@
+#include "CEntryEditDlg.h"
+
+namespace sorvel::gui {
+
+CEntryEditDlg::CEntryEditDlg(QWidget* parent)
+    : CEntryDlgBase({120, "登録データの変更", 181, 113, 154, 13, 93}, parent)
+{
+}
+
+} // namespace sorvel::gui

@@ -1,0 +1,13 @@
+#pragma once
+// Asks for the changed title and send code of an existing code-book entry.
+
+#include "CEntryDlgBase.h"
+
+namespace sorvel::gui {
+
+class CEntryEditDlg : public CEntryDlgBase {
+  public:
+    explicit CEntryEditDlg(QWidget* parent = nullptr);
+};
+
+} // namespace sorvel::gui
