@@ -10,6 +10,7 @@ packages=(
   clang libclang-rt-14-dev
   pulseaudio pulseaudio-utils
   sox multimon-ng libspandsp-dev
+  libsoxr-dev libsndfile1-dev libsox-fmt-all flac vorbis-tools
   xvfb xauth fonts-ipafont-gothic qt6-qpa-plugins
 )
 

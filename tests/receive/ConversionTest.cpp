@@ -51,9 +51,12 @@ std::vector<int> Convert(const WaveFormat& format, const std::string& data)
     AnalysisConversion plan;
     std::string reason;
     EXPECT_TRUE(PlanAnalysisConversion(format, static_cast<uint32_t>(data.size()), plan, reason)) << reason;
-    std::vector<int16_t> out(plan.count, 12345);
-    ConvertAnalysisFrames(plan, reinterpret_cast<const uint8_t*>(data.data()), 0, plan.frames, out.data());
-    return {out.begin(), out.end()};
+    std::vector<int16_t> out(plan.count + 1, 12345);
+    const std::size_t n = ConvertAnalysisFrames(plan, reinterpret_cast<const uint8_t*>(data.data()), 0,
+                                                plan.frames, out.data());
+    EXPECT_EQ(n, plan.count);
+    EXPECT_EQ(out[plan.count], 12345); // nothing written beyond
+    return {out.begin(), out.begin() + static_cast<std::ptrdiff_t>(n)};
 }
 
 struct ConversionCase {
@@ -82,8 +85,6 @@ INSTANTIATE_TEST_SUITE_P(
                        Pcm16({100, 300, 9, 9, 9, 9, 9, 9, -100, -301, 9, 9, 9, 9, 9, 9, 7, 8, 9, 9}),
                        {200, -200}}, // frames 0 and 4 of 10; the mean is truncated toward zero
         ConversionCase{"mono22050EverySecondFrame", Format(22050, 1, 16), Pcm16({1, 2, 3, 4, 5}), {1, 3}},
-        ConversionCase{"mono8000FrameByFrame", Format(8000, 1, 16), Pcm16({1, 2, 3}), {1, 2, 3}},
-        ConversionCase{"rate0FrameByFrame", Format(0, 1, 16), Pcm16({4, 5}), {4, 5}},
         ConversionCase{"eightBitSilenceIsZero", Format(11025, 1, 8), Bytes({0x80, 0x80, 0x80}), {0, 0, 0}},
         ConversionCase{
             "eightBitExtremes", Format(11025, 1, 8), Bytes({0xFF, 0x00, 0x81}), {32512, -32768, 256}},
@@ -116,16 +117,54 @@ TEST(ConversionPlan, RefusesFormatsItCannotRead)
     EXPECT_EQ(reason, "samples of 40 bits cannot be read");
 }
 
+TEST(ConversionPlan, MultiplesOfTheRateAreTakenOthersResampled)
+{
+    struct {
+        uint32_t rate;
+        bool resample;
+        uint32_t step;
+        uint32_t count; // of 96000 frames of 16-bit mono
+    } const cases[] = {
+        {11025, false, 1, 96000}, {22050, false, 2, 48000}, {44100, false, 4, 24000},
+        {88200, false, 8, 12000}, {4000, true, 1, 264600},  {8000, true, 1, 132300},
+        {16000, true, 1, 66150},  {22049, true, 1, 48002},  {48000, true, 1, 22050},
+        {96000, true, 1, 11025},
+    };
+    for (const auto& c : cases) {
+        AnalysisConversion plan;
+        std::string reason;
+        ASSERT_TRUE(PlanAnalysisConversion(Format(c.rate, 1, 16), 2 * 96000, plan, reason)) << c.rate;
+        EXPECT_EQ(plan.resample, c.resample) << c.rate;
+        EXPECT_EQ(plan.step, c.step) << c.rate;
+        EXPECT_EQ(plan.count, c.count) << c.rate;
+    }
+}
+
+TEST(ConversionPlan, RefusesRatesTooLowForTheTones)
+{
+    AnalysisConversion plan;
+    std::string reason;
+    EXPECT_FALSE(PlanAnalysisConversion(Format(0, 1, 16), 100, plan, reason));
+    EXPECT_EQ(reason, "the sample rate is 0 Hz");
+    EXPECT_FALSE(PlanAnalysisConversion(Format(3999, 1, 16), 100, plan, reason));
+    EXPECT_EQ(reason, "the sample rate of 3999 Hz is too low for DTMF (at least 4000 Hz)");
+}
+
 TEST(ConversionPlan, NeverReachesPastTheData)
 {
-    // Every combination of rates, channels and sizes: the last taken frame ends in the data.
-    for (uint32_t rate : {0u, 8000u, 11025u, 22049u, 22050u, 44100u, 96000u, 4000000000u})
+    // Every combination of rates, channels and sizes: the last frame read ends in the data,
+    // and a count beyond 32 bits is refused rather than cut.
+    for (uint32_t rate : {4000u, 8000u, 11025u, 22049u, 22050u, 44100u, 96000u, 4000000000u})
         for (uint16_t channels : {1, 2, 3, 6, 65535})
             for (uint16_t bits : {0, 8, 9, 16, 24, 32})
                 for (uint32_t bytes : {0u, 1u, 7u, 1000u, 65536u, 4294967295u}) {
                     AnalysisConversion plan;
                     std::string reason;
-                    ASSERT_TRUE(PlanAnalysisConversion(Format(rate, channels, bits), bytes, plan, reason));
+                    if (!PlanAnalysisConversion(Format(rate, channels, bits), bytes, plan, reason)) {
+                        ASSERT_EQ(reason, "too many samples");
+                        ASSERT_GT(ResampledCount(bytes, rate), 4294967295u);
+                        continue;
+                    }
                     ASSERT_LE(plan.UsedFrames() * plan.frameBytes, bytes);
                 }
 }
