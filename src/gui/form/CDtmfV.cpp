@@ -1,0 +1,721 @@
+#include "form/CDtmfV.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include "common/FileDialog.h"
+#include "common/MessageBox.h"
+#include "common/QtText.h"
+#include "engine/EngineFlags.h"
+#include "form/AcceleratorFilter.h"
+#include "form/CodeBookList.h"
+#include "form/FormWindows.h"
+#include "form/WaveFileDirectory.h"
+#include "res/DialogUnits.h"
+#include "res/FormCommands.h"
+#include "res/FormTemplate.h"
+#include "res/MainMenu.h"
+#include "shell/Settings.h"
+#include "windows/dialogs/CAboutDlg.h"
+#include "windows/dialogs/CCodeDlg.h"
+#include "windows/dialogs/CEntryDlg.h"
+#include "windows/dialogs/CEntryEditDlg.h"
+#include "windows/dialogs/CSetupDlg.h"
+#include "windows/help/HelpWindow.h"
+
+namespace sorvel::gui {
+
+namespace {
+
+constexpr int kMaxCodeBytes = 512;  // what reading the form accepts without a warning
+constexpr int kMaxKeyedBytes = 511; // keypad keys stop adding characters here
+constexpr int kLampAreaWidth = 80;  // a lamp with its label, pixels
+constexpr int kLampAreaHeight = 40;
+
+const QString kAppTitle = QStringLiteral("Sorvelintaka");
+const QString kErrorCaption = QStringLiteral("エラー");
+const QString kAllFilesFilter = QStringLiteral("すべてのﾌｧｲﾙ (*.*)|*.*|");
+const QString kWaveFilter = QStringLiteral("Wave Files(*.WAV)|*.wav|All Files(*.*)|*.*|");
+
+struct KeypadKey {
+    int commandId;
+    int controlId;
+    char ch;
+    bool tone;
+};
+
+constexpr KeypadKey kKeypad[] = {
+    {ID_KEY_1, IDC_KEY_1, '1', true},          {ID_KEY_2, IDC_KEY_2, '2', true},
+    {ID_KEY_3, IDC_KEY_3, '3', true},          {ID_KEY_4, IDC_KEY_4, '4', true},
+    {ID_KEY_5, IDC_KEY_5, '5', true},          {ID_KEY_6, IDC_KEY_6, '6', true},
+    {ID_KEY_7, IDC_KEY_7, '7', true},          {ID_KEY_8, IDC_KEY_8, '8', true},
+    {ID_KEY_9, IDC_KEY_9, '9', true},          {ID_KEY_0, IDC_KEY_0, '0', true},
+    {ID_KEY_STAR, IDC_KEY_STAR, '*', true},    {ID_KEY_SHARP, IDC_KEY_SHARP, '#', true},
+    {ID_KEY_A, IDC_KEY_A, 'A', true},          {ID_KEY_B, IDC_KEY_B, 'B', true},
+    {ID_KEY_C, IDC_KEY_C, 'C', true},          {ID_KEY_D, IDC_KEY_D, 'D', true},
+    {ID_KEY_SPACE, IDC_KEY_SPACE, '_', false}, {ID_KEY_HYPHEN, IDC_KEY_HYPHEN, '-', false},
+};
+
+const KeypadKey* KeyByCommand(int id)
+{
+    for (const KeypadKey& key : kKeypad)
+        if (key.commandId == id)
+            return &key;
+    return nullptr;
+}
+
+BoxButtons ToBoxButtons(MessageButtons buttons)
+{
+    return buttons == MessageButtons::kOkCancel ? BoxButtons::kOkCancel : BoxButtons::kOk;
+}
+
+// The status edit shows lines; the engine writes and compares its text with "\r\n" breaks.
+QString StatusForEdit(const std::string& text)
+{
+    QString shown = FromCp932(text);
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return shown;
+}
+
+std::string StatusFromEdit(const QString& shown)
+{
+    QString text = shown;
+    text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+    return ToCp932(text);
+}
+
+} // namespace
+
+CDtmfV::CDtmfV(sorvel::CDtmfD& document, std::string startupDirectory, QWidget* parent)
+    : QWidget(parent), m_document(document), m_strStartupDirectory(std::move(startupDirectory))
+{
+    setFont(DialogFont());
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+    const DialogUnits units(DialogFont());
+    setMinimumSize(units.Size(kFormWidthDlu, kFormHeightDlu));
+
+    CreateFormControls(this);
+    m_pCodeEdit = FindControl<QLineEdit>(this, IDC_CODE);
+    m_pStatusEdit = FindControl<QPlainTextEdit>(this, IDC_STATUS);
+    m_pList = new CodeBookList(m_listBox, *FindControl<QListWidget>(this, IDC_LIST));
+
+    m_pEngine = std::make_unique<sorvel::CDtmfEngine>(*this);
+    m_pWindows = std::make_unique<FormWindows>(*this, *m_pEngine);
+    ConnectControls();
+}
+
+CDtmfV::~CDtmfV()
+{
+    // The engine goes first, while the timers and windows it may reach still exist.
+    m_pEngine.reset();
+    m_pWindows.reset();
+}
+
+sorvel::CDtmfEngine& CDtmfV::Engine()
+{
+    return *m_pEngine;
+}
+
+void CDtmfV::ConnectControls()
+{
+    for (const KeypadKey& key : kKeypad) {
+        auto* button = FindControl<QPushButton>(this, key.controlId);
+        const char ch = key.ch;
+        const bool tone = key.tone;
+        connect(button, &QPushButton::clicked, this, [this, ch, tone] { OnKeypadKey(ch, tone); });
+    }
+    const std::pair<int, void (CDtmfV::*)()> buttons[] = {
+        {IDC_CLEAR, &CDtmfV::OnClear},     {IDC_ADD, &CDtmfV::OnAdd},       {IDC_DELETE, &CDtmfV::OnDelete},
+        {IDC_SET, &CDtmfV::OnSet},         {IDC_MODIFY, &CDtmfV::OnModify}, {IDC_RECEIVE, &CDtmfV::OnReceive},
+        {IDC_SEND, &CDtmfV::OnSend},       {IDC_DIRECT, &CDtmfV::OnDirect}, {IDC_MONITOR, &CDtmfV::OnMonitor},
+        {IDC_HISTORY, &CDtmfV::OnHistory}, {IDC_EXP, &CDtmfV::OnExpButton},
+    };
+    for (const auto& [id, handler] : buttons)
+        connect(FindControl<QPushButton>(this, id), &QPushButton::clicked, this, handler);
+
+    auto* list = FindControl<QListWidget>(this, IDC_LIST);
+    connect(list, &QListWidget::itemDoubleClicked, this, [this] { OnSet(); });
+    list->installEventFilter(this);
+    m_pCodeEdit->installEventFilter(this);
+    // The second press of a double click on the monitor button would toggle it back.
+    FindControl<QPushButton>(this, IDC_MONITOR)->installEventFilter(this);
+}
+
+bool CDtmfV::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (watched == m_pCodeEdit) {
+        if (type == QEvent::FocusIn)
+            m_nFocus = 2;
+        else if (type == QEvent::FocusOut) {
+            m_nFocus = 0;
+            // An edit keeps its selection while another control has the focus, so that a
+            // keypad button clicked with the mouse can still replace it.
+            m_keptSelection = {m_pCodeEdit->text(), m_pCodeEdit->selectionStart(),
+                               m_pCodeEdit->selectionLength()};
+        }
+    } else if (watched == FindControl<QListWidget>(this, IDC_LIST)) {
+        if (type == QEvent::FocusIn)
+            m_nFocus = 1;
+        else if (type == QEvent::FocusOut)
+            m_nFocus = 0;
+    } else if (type == QEvent::MouseButtonDblClick) {
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// --- initial update and teardown
+
+void CDtmfV::OnInitialUpdate()
+{
+    m_pEngine->RefreshForm();
+    FillList();
+    m_pEngine->OnInitialUpdate();
+}
+
+void CDtmfV::Teardown()
+{
+    m_pEngine->Teardown();
+}
+
+void CDtmfV::FillList()
+{
+    m_document.FillListBox(m_listBox);
+    m_pList->ShowItems();
+}
+
+// --- menu and accelerators
+
+void CDtmfV::InstallMenuBar(QMainWindow& frame)
+{
+    m_pMenu = new MainMenu(
+        frame, [this](int id) { OnCommand(id); }, [this](int id) { return IsCommandEnabled(id); });
+    m_pAccelerators = std::make_unique<AcceleratorFilter>(frame, [this](int id) { OnCommand(id); });
+}
+
+bool CDtmfV::IsCommandEnabled(int id) const
+{
+    const uint16_t mode = m_pEngine->Mode();
+    switch (id) {
+    case ID_SETUP:
+    case ID_ANALYSE_WAVE: return m_pEngine->CanChangeSettings();
+    case ID_MODIFY: return !(mode & (MODE_PLAY | MODE_RECEIVE));
+    default: return true;
+    }
+}
+
+void CDtmfV::OnCommand(int id)
+{
+    if (!IsCommandEnabled(id))
+        return;
+    if (const KeypadKey* key = KeyByCommand(id)) {
+        OnKeypadKey(key->ch, key->tone);
+        return;
+    }
+    switch (id) {
+    case ID_CLEAR: OnClear(); break;
+    case ID_ADD: OnAdd(); break;
+    case ID_DELETE: OnDelete(); break;
+    case ID_MODIFY: OnModify(); break;
+    case ID_ENTER: OnEnterKey(); break;
+    case ID_SEND: OnSend(); break;
+    case ID_RECEIVE: OnReceive(); break;
+    case ID_DIRECT: OnDirect(); break;
+    case ID_MONITOR: OnMonitor(); break;
+    case ID_HISTORY: OnHistory(); break;
+    case ID_VOICE_BROWSER: m_pWindows->OnVoiceBrowser(); break;
+    case ID_COPY_ALL: OnCopyAll(); break;
+    case ID_CUT_ALL: OnCutAll(); break;
+    case ID_PASTE: OnPaste(); break;
+    case ID_CODE_WINDOW: OnCodeWindow(false); break;
+    case ID_SETUP: OnSettings(); break;
+    case ID_ANALYSE_WAVE: OnAnalyseWaveFile(); break;
+    case ID_FILE_OPEN: OnMergeBook(); break;
+    case ID_FILE_SAVE: OnSaveBook(); break;
+    case ID_HELP:
+    case ID_HELP_INDEX: ShowHelp(window(), QStringLiteral("index")); break;
+    case ID_HELP_USING: ShowHelp(window(), QStringLiteral("usinghelp")); break;
+    case ID_APP_ABOUT: {
+        CAboutDlg about(window());
+        about.exec();
+        break;
+    }
+    case ID_APP_EXIT: emit ExitRequested(); break;
+    default: break;
+    }
+}
+
+// --- keypad
+
+void CDtmfV::OnKeypadKey(char ch, bool tone)
+{
+    StopReceiveIfRunning();
+    if (InsertKeyChar(ch) == 1 && tone)
+        m_pEngine->KeyTone(ch);
+}
+
+int CDtmfV::InsertKeyChar(char ch)
+{
+    if (!m_pCodeEdit->hasFocus() && m_keptSelection.text == m_pCodeEdit->text() && m_keptSelection.length > 0)
+        m_pCodeEdit->setSelection(m_keptSelection.start, m_keptSelection.length);
+    const int outside = Cp932Length(m_pCodeEdit->text()) - Cp932Length(m_pCodeEdit->selectedText());
+    if (outside >= kMaxKeyedBytes && !m_pCodeEdit->hasSelectedText()) {
+        m_pCodeEdit->setFocus();
+        return 0;
+    }
+    m_pCodeEdit->insert(QString(QChar::fromLatin1(ch)));
+    m_pCodeEdit->setFocus();
+    return 1;
+}
+
+// --- code-book commands
+
+void CDtmfV::StopReceiveIfRunning()
+{
+    if (m_pEngine->Mode() & MODE_RECEIVE)
+        m_pEngine->StopReceive();
+}
+
+void CDtmfV::SelectWholeCode()
+{
+    m_pCodeEdit->setSelection(0, static_cast<int>(m_pCodeEdit->text().size()));
+}
+
+void CDtmfV::ShowError(const QString& text)
+{
+    MessageBox::Show(this, text, kErrorCaption, BoxIcon::kNone, BoxButtons::kOk);
+}
+
+std::optional<sorvel::CDtmfD::Position> CDtmfV::SelectedEntry() const
+{
+    return m_listBox.GetItemData(m_listBox.GetCurSel());
+}
+
+void CDtmfV::OnClear()
+{
+    StopReceiveIfRunning();
+    m_pEngine->SetCode(std::string());
+    m_pEngine->RefreshForm();
+}
+
+void CDtmfV::OnAdd()
+{
+    StopReceiveIfRunning();
+    m_pEngine->ReadForm();
+    CEntryDlg dlg(window());
+    dlg.m_strSendCode = m_pEngine->Code();
+    dlg.m_strTitle.clear();
+    if (dlg.exec() == QDialog::Accepted) {
+        if (!dlg.m_strTitle.empty() && !dlg.m_strSendCode.empty()) {
+            m_document.AddEntry(sorvel::CDdata{dlg.m_strTitle, dlg.m_strSendCode});
+            FillList();
+            m_pEngine->SetCode(dlg.m_strSendCode);
+        } else {
+            ShowError(QStringLiteral("登録できません"));
+        }
+        SelectWholeCode();
+    }
+    m_pEngine->RefreshForm();
+    SelectWholeCode();
+    m_pCodeEdit->setFocus();
+}
+
+void CDtmfV::OnModify()
+{
+    StopReceiveIfRunning();
+    m_pEngine->ReadForm();
+    const std::optional<sorvel::CDtmfD::Position> position = SelectedEntry();
+    if (!position) {
+        ShowError(QStringLiteral("項目が選択されていません"));
+    } else {
+        const sorvel::CDdata& entry = m_document.GetEntry(*position);
+        CEntryEditDlg dlg(window());
+        dlg.m_strSendCode = entry.m_strSendCode;
+        dlg.m_strTitle = entry.m_strTitle;
+        if (dlg.exec() == QDialog::Accepted) {
+            if (!dlg.m_strTitle.empty() && !dlg.m_strSendCode.empty()) {
+                m_document.RemoveEntry(*position);
+                m_document.AddEntry(sorvel::CDdata{dlg.m_strTitle, dlg.m_strSendCode});
+                FillList();
+                m_pEngine->SetCode(dlg.m_strSendCode);
+            } else {
+                ShowError(QStringLiteral("登録できません"));
+            }
+        }
+    }
+    m_pEngine->RefreshForm();
+    SelectWholeCode();
+    m_pCodeEdit->setFocus();
+}
+
+void CDtmfV::OnDelete()
+{
+    StopReceiveIfRunning();
+    m_pEngine->ReadForm();
+    const std::optional<sorvel::CDtmfD::Position> position = SelectedEntry();
+    if (!position) {
+        ShowError(QStringLiteral("削除する項目が選択されていません"));
+    } else {
+        const sorvel::CDdata& entry = m_document.GetEntry(*position);
+        const QString question = QStringLiteral("データを削除します\nタイトル: ") +
+                                 FromCp932(entry.m_strTitle) + QStringLiteral("\nコード　: ") +
+                                 FromCp932(entry.m_strSendCode);
+        if (MessageBox::Show(this, question, QStringLiteral("データ削除"), BoxIcon::kNone,
+                             BoxButtons::kOkCancel) == BoxAnswer::kOk) {
+            m_document.RemoveEntry(*position);
+            FillList();
+            SelectWholeCode();
+        }
+    }
+    SelectWholeCode();
+    m_pCodeEdit->setFocus();
+}
+
+void CDtmfV::OnSet()
+{
+    StopReceiveIfRunning();
+    m_pEngine->ReadForm();
+    const std::optional<sorvel::CDtmfD::Position> position = SelectedEntry();
+    if (!position) {
+        ShowError(QStringLiteral("項目が選択されていません"));
+    } else {
+        m_pEngine->SetCode(m_document.GetEntry(*position).m_strSendCode);
+        m_pEngine->RefreshForm();
+    }
+    SelectWholeCode();
+    m_pCodeEdit->setFocus();
+}
+
+void CDtmfV::OnEnterKey()
+{
+    if (m_pEngine->Mode() & (MODE_PLAY | MODE_RECEIVE))
+        return;
+    if (m_nFocus == 2)
+        OnSend();
+    else if (m_nFocus == 1 && m_listBox.GetCurSel() >= 0)
+        OnSet();
+}
+
+// --- send, receive, direct and the secondary windows
+
+void CDtmfV::OnSend()
+{
+    m_pEngine->OnSendButton();
+}
+
+void CDtmfV::OnReceive()
+{
+    m_pEngine->StartReceive();
+}
+
+void CDtmfV::OnDirect()
+{
+    m_pEngine->OnDirectButton();
+}
+
+void CDtmfV::OnMonitor()
+{
+    m_pWindows->OnMonitorButton();
+}
+
+void CDtmfV::OnHistory()
+{
+    m_pWindows->OnHistoryButton();
+}
+
+// --- the code window and the clipboard
+
+void CDtmfV::OnExpButton()
+{
+    OnCodeWindow(true);
+}
+
+void CDtmfV::OnCodeWindow(bool fromButton)
+{
+    m_pEngine->ReadForm();
+    CCodeDlg dlg(window());
+    const std::string& code = m_pEngine->Code();
+    dlg.m_strText = ToCp932(LeftCp932(FromCp932(code), kMaxCodeBytes));
+    if (dlg.exec() == QDialog::Accepted) {
+        m_pEngine->SetCode(dlg.m_strText);
+        m_pEngine->RefreshForm();
+    }
+    if (fromButton)
+        m_pCodeEdit->setFocus();
+}
+
+void CDtmfV::OnCopyAll()
+{
+    SelectWholeCode();
+    m_pCodeEdit->copy();
+}
+
+void CDtmfV::OnCutAll()
+{
+    SelectWholeCode();
+    m_pCodeEdit->cut();
+}
+
+void CDtmfV::OnPaste()
+{
+    m_pCodeEdit->paste();
+}
+
+// --- settings, wave-file analysis, the code-book file
+
+void CDtmfV::OnSettings()
+{
+    sorvel::Settings current = sorvel::g_settings;
+    const sorvel::WorkingSettings& w = m_pEngine->WorkingCopy();
+    current.Send_Mark = w.Send_Mark;
+    current.Send_Blank = w.Send_Blank;
+    current.Send_Direct = w.Send_Direct;
+    current.Receive_Trig = w.Receive_Trig;
+    current.Receive_Cycle = w.Receive_Cycle;
+    current.Analize_Mode = w.Analize_Mode;
+    current.Analize_SpaceTime = static_cast<int16_t>(w.m_lBlankSamples / sorvel::kSampleRate);
+    current.Hist_Great3Chr = w.Hist_Great3Chr;
+    current.Voice_RegistTime = w.Voice_RegistTime;
+    current.Voice_RegistSw = w.Voice_RegistSw;
+    current.Voice_RegistMode = w.Voice_RegistMode;
+    current.Voice_RegistMax = w.Voice_RegistMax;
+    CSetupDlg dlg(current, window());
+    if (dlg.exec() == QDialog::Accepted)
+        m_pEngine->AcceptSettings(dlg.Accepted());
+}
+
+void CDtmfV::OnAnalyseWaveFile()
+{
+    const QString path =
+        FileDialog::Ask({this, FileDialogKind::kOpen, QStringLiteral("解析するファイルの指定"), kWaveFilter,
+                         QString::fromStdString(sorvel::g_settings.Default_directory), QString()});
+    if (path.isEmpty())
+        return;
+    const std::string chosen = path.toStdString();
+    const std::string directory = WaveFileDirectory(chosen);
+    m_pEngine->StartFileAnalysis(chosen);
+    sorvel::g_settings.Default_directory = directory;
+}
+
+void CDtmfV::OnMergeBook()
+{
+    const QString path = FileDialog::Ask(
+        {this, FileDialogKind::kOpen, QStringLiteral("開く"), kAllFilesFilter, QString(), QString()});
+    if (path.isEmpty())
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const sorvel::BookResult result = m_document.OnOpenDocument(path.toStdString());
+    QApplication::restoreOverrideCursor();
+    if (!result.Ok()) {
+        MessageBox::Show(this, QString::fromStdString(result.m_strMessage), kAppTitle, BoxIcon::kExclamation);
+        // The entries read before the failure are in the book: show them, as the book will
+        // be saved with them.
+        FillList();
+        return;
+    }
+    OnInitialUpdate();
+    emit DocumentTitleChanged();
+}
+
+void CDtmfV::OnSaveBook()
+{
+    std::string path = m_document.GetPathName();
+    const bool saveAs = path.empty();
+    if (saveAs) {
+        const QString chosen =
+            FileDialog::Ask({this, FileDialogKind::kSave, QStringLiteral("名前を付けて保存"), kAllFilesFilter,
+                             QString(), QString::fromStdString(m_document.GetTitle())});
+        if (chosen.isEmpty())
+            return;
+        path = chosen.toStdString();
+    }
+    const sorvel::BookResult result = m_document.OnSaveDocument(path);
+    if (!result.Ok()) {
+        MessageBox::Show(this, QString::fromStdString(result.m_strMessage), kAppTitle, BoxIcon::kExclamation);
+        return;
+    }
+    if (saveAs) {
+        m_document.SetPathName(path);
+        emit DocumentTitleChanged();
+    }
+}
+
+// --- the status panel
+
+void CDtmfV::paintEvent(QPaintEvent* event)
+{
+    QWidget::paintEvent(event);
+    // The engine redraws the panel on every paint; the lamps it gives are painted right here,
+    // so they ask for no further paint.
+    m_bPainting = true;
+    m_pEngine->DrawStatusPanel();
+    m_bPainting = false;
+    QPainter painter(this);
+    m_lamps.Paint(painter, DialogFont());
+}
+
+void CDtmfV::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    m_pEngine->DrawStatusPanel();
+}
+
+void CDtmfV::DrawLamp(sorvel::Lamp lamp, sorvel::LampColour colour)
+{
+    m_lamps.SetColour(lamp, colour);
+    if (!m_bPainting)
+        update(QRect(sorvel::kLampX[static_cast<int>(lamp)], 0, kLampAreaWidth, kLampAreaHeight));
+}
+
+void CDtmfV::SetStatusText(const std::string& text)
+{
+    const QString shown = StatusForEdit(text);
+    if (m_pStatusEdit->toPlainText() != shown)
+        m_pStatusEdit->setPlainText(shown);
+}
+
+// --- EngineHost
+
+sorvel::MessageAnswer CDtmfV::ShowMessage(const std::string& text, const std::string& caption,
+                                          sorvel::MessageButtons buttons, sorvel::MessageOwner owner)
+{
+    QWidget* boxOwner = owner == sorvel::MessageOwner::kNone ? nullptr : this;
+    const BoxAnswer answer = MessageBox::Show(boxOwner, FromCp932(text), FromCp932(caption), BoxIcon::kNone,
+                                              ToBoxButtons(buttons));
+    return answer == BoxAnswer::kOk ? sorvel::MessageAnswer::kOk : sorvel::MessageAnswer::kCancel;
+}
+
+void CDtmfV::ReadForm(sorvel::FormData& form)
+{
+    form.m_strCode = ToCp932(m_pCodeEdit->text());
+    if (static_cast<int>(form.m_strCode.size()) > kMaxCodeBytes) {
+        MessageBox::Show(this, QStringLiteral("%1 文字以内で入力してください。").arg(kMaxCodeBytes),
+                         kAppTitle, BoxIcon::kExclamation);
+        FocusCodeEdit(true);
+        return;
+    }
+    form.m_strSelTitle = m_listBox.GetText(m_listBox.GetCurSel());
+    form.m_strStatus = StatusFromEdit(m_pStatusEdit->toPlainText());
+}
+
+void CDtmfV::RefreshForm(const sorvel::FormData& form)
+{
+    m_pCodeEdit->setText(FromCp932(form.m_strCode));
+    m_listBox.SelectString(-1, form.m_strSelTitle);
+    m_pList->ShowSelection();
+    m_pStatusEdit->setPlainText(StatusForEdit(form.m_strStatus));
+}
+
+void CDtmfV::FocusCodeEdit(bool selectAll)
+{
+    m_pCodeEdit->setFocus();
+    if (selectAll)
+        SelectWholeCode();
+}
+
+int16_t CDtmfV::FindCode(const std::string& code)
+{
+    return m_document.FindCode(m_listBox, code);
+}
+
+std::string CDtmfV::ListLineText(int index)
+{
+    return m_listBox.GetText(index);
+}
+
+int CDtmfV::SelectedListLine()
+{
+    return m_listBox.GetCurSel();
+}
+
+void CDtmfV::SelectListLine(int index)
+{
+    m_listBox.SetCurSel(index);
+    m_pList->ShowSelection();
+}
+
+bool CDtmfV::IsMonitorOpen()
+{
+    return m_pWindows->IsMonitorOpen();
+}
+
+void CDtmfV::OpenMonitor()
+{
+    m_pWindows->OpenMonitor();
+}
+
+void CDtmfV::ShowWaveform(const double* samples, int count)
+{
+    m_pWindows->ShowWaveform(samples, count);
+}
+
+void CDtmfV::ShowSpectrum(const int16_t* mag, int firstBin, int lastBin)
+{
+    m_pWindows->ShowSpectrum(mag, firstBin, lastBin);
+}
+
+void CDtmfV::RefreshHistory()
+{
+    m_pWindows->RefreshHistory();
+}
+
+void CDtmfV::StartTimer(int id, int periodMs)
+{
+    QTimer*& timer = m_timers[id];
+    if (timer == nullptr) {
+        timer = new QTimer(this);
+        connect(timer, &QTimer::timeout, this, [this, id] { m_pEngine->OnTimer(id); });
+    }
+    timer->start(periodMs);
+}
+
+void CDtmfV::KillTimer(int id)
+{
+    const auto it = m_timers.find(id);
+    if (it != m_timers.end())
+        it->second->stop();
+}
+
+std::string CDtmfV::StartupDirectory()
+{
+    return m_strStartupDirectory;
+}
+
+uint32_t CDtmfV::TickCount()
+{
+    static QElapsedTimer clock = [] {
+        QElapsedTimer started;
+        started.start();
+        return started;
+    }();
+    return static_cast<uint32_t>(clock.elapsed());
+}
+
+std::time_t CDtmfV::Now()
+{
+    return std::time(nullptr);
+}
+
+std::tm CDtmfV::LocalTime(std::time_t t)
+{
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    return tm;
+}
+
+} // namespace sorvel::gui

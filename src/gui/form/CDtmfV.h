@@ -1,0 +1,146 @@
+#pragma once
+// The main form: the code edit, the keypad, the code-book list with its buttons, the status
+// panel and the menu commands of the main window. It owns the engine and is its host; the
+// engine holds the state, this class turns controls, menus and accelerators into its commands.
+
+#include <QWidget>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "codebook/CDtmfD.h"
+#include "engine/CDtmfEngine.h"
+#include "engine/EngineHost.h"
+#include "form/StatusLampPainter.h"
+
+class QLineEdit;
+class QPlainTextEdit;
+class QMainWindow;
+class QTimer;
+
+namespace sorvel::gui {
+
+class AcceleratorFilter;
+class CodeBookList;
+class FormWindows;
+class MainMenu;
+
+class CDtmfV : public QWidget, public sorvel::EngineHost {
+    Q_OBJECT
+  public:
+    // startupDirectory: where voice records go (the current directory at start-up).
+    CDtmfV(sorvel::CDtmfD& document, std::string startupDirectory, QWidget* parent = nullptr);
+    ~CDtmfV() override;
+    void OnInitialUpdate(); // list box filled from the book, timer 1, panel enabled
+    void Teardown();        // engine Teardown(): history cleared with its voice files, sound object destroyed
+    void InstallMenuBar(
+        QMainWindow& frame); // the menu bar and every accelerator of the main window onto the frame
+    sorvel::CDtmfEngine& Engine();
+
+    // A command of the menu, an accelerator or a button, by its id. Disabled commands are ignored.
+    void OnCommand(int id);
+    // Whether the command is enabled now (the menu greys what is not).
+    bool IsCommandEnabled(int id) const;
+
+    // Puts one keypad character into the code edit at the caret: 1 when inserted, 0 when refused.
+    int InsertKeyChar(char ch);
+
+    // Which control has the focus as far as the Enter key cares: 0 neither, 1 list, 2 code edit.
+    int16_t Focus() const { return m_nFocus; }
+    sorvel::CDtmfD::ListBox& ListBox() { return m_listBox; }
+    // The lamps as the engine drew them last.
+    const StatusLampPainter& Lamps() const { return m_lamps; }
+
+  signals:
+    void DocumentTitleChanged(); // after a merge (Ctrl+O) or a save-as changed the path name
+    void ExitRequested();        // menu "終了": the frame closes itself on this
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+
+  private:
+    // EngineHost
+    sorvel::MessageAnswer ShowMessage(const std::string& text, const std::string& caption,
+                                      sorvel::MessageButtons buttons, sorvel::MessageOwner owner) override;
+    void ReadForm(sorvel::FormData& form) override;
+    void RefreshForm(const sorvel::FormData& form) override;
+    void FocusCodeEdit(bool selectAll) override;
+    int16_t FindCode(const std::string& code) override;
+    std::string ListLineText(int index) override;
+    int SelectedListLine() override;
+    void SelectListLine(int index) override;
+    void DrawLamp(sorvel::Lamp lamp, sorvel::LampColour colour) override;
+    void SetStatusText(const std::string& text) override;
+    bool IsMonitorOpen() override;
+    void OpenMonitor() override;
+    void ShowWaveform(const double* samples, int count) override;
+    void ShowSpectrum(const int16_t* mag, int firstBin, int lastBin) override;
+    void RefreshHistory() override;
+    void StartTimer(int id, int periodMs) override;
+    void KillTimer(int id) override;
+    std::string StartupDirectory() override;
+    uint32_t TickCount() override;
+    std::time_t Now() override;
+    std::tm LocalTime(std::time_t t) override;
+
+    void ConnectControls();
+
+    // Keypad and code-book commands.
+    void OnKeypadKey(char ch, bool tone);
+    void OnClear();
+    void OnAdd();
+    void OnDelete();
+    void OnSet();
+    void OnModify();
+    void OnEnterKey();
+    void OnSend();
+    void OnReceive();
+    void OnDirect();
+    void OnMonitor();
+    void OnHistory();
+    void OnExpButton();
+    void OnCodeWindow(bool fromButton);
+    void OnCopyAll();
+    void OnCutAll();
+    void OnPaste();
+    void OnSettings();
+    void OnAnalyseWaveFile();
+    void OnMergeBook();
+    void OnSaveBook();
+
+    void StopReceiveIfRunning();
+    void SelectWholeCode();
+    void FillList();
+    void ShowError(const QString& text);
+    std::optional<sorvel::CDtmfD::Position> SelectedEntry() const;
+
+    // The code edit's selection when it lost the focus, with the text it belonged to.
+    struct KeptSelection {
+        QString text;
+        int start = -1;
+        int length = 0;
+    };
+
+    sorvel::CDtmfD& m_document;
+    std::string m_strStartupDirectory;
+    sorvel::CDtmfD::ListBox m_listBox;
+    int16_t m_nFocus = 0;
+    StatusLampPainter m_lamps;
+    bool m_bPainting = false; // the engine draws the panel from inside paintEvent
+    KeptSelection m_keptSelection;
+
+    QLineEdit* m_pCodeEdit = nullptr;
+    QPlainTextEdit* m_pStatusEdit = nullptr;
+    CodeBookList* m_pList = nullptr;
+    std::map<int, QTimer*> m_timers;
+    std::unique_ptr<AcceleratorFilter> m_pAccelerators;
+    MainMenu* m_pMenu = nullptr;
+    std::unique_ptr<FormWindows> m_pWindows;
+    // The engine last: it is destroyed first, while everything it may reach still exists.
+    std::unique_ptr<sorvel::CDtmfEngine> m_pEngine;
+};
+
+} // namespace sorvel::gui

@@ -1,0 +1,45 @@
+#pragma once
+// The main form's secondary windows: the recording monitor, the reception history window and
+// the voice-record browser, with the buttons and commands that open them and the engine's
+// calls that feed them.
+
+#include <cstdint>
+
+class QWidget;
+
+namespace sorvel {
+class CDtmfEngine;
+}
+
+namespace sorvel::gui {
+
+class FormWindows {
+  public:
+    FormWindows(QWidget& form, sorvel::CDtmfEngine& engine);
+    ~FormWindows();
+    FormWindows(const FormWindows&) = delete;
+    FormWindows& operator=(const FormWindows&) = delete;
+
+    // Button 138 "ﾓﾆﾀ" (Alt+M).
+    void OnMonitorButton();
+    // Button 147 "履歴" (Alt+H).
+    void OnHistoryButton();
+    // Menu command 32798 "音声記録の参照".
+    void OnVoiceBrowser();
+
+    // The engine's calls.
+    bool IsMonitorOpen() const;
+    void OpenMonitor();
+    void ShowWaveform(const double* samples, int count);
+    void ShowSpectrum(const int16_t* mag, int firstBin, int lastBin);
+    void RefreshHistory();
+
+    bool HistoryWanted() const { return m_bHistoryWanted; }
+
+  private:
+    QWidget& m_form;
+    sorvel::CDtmfEngine& m_engine;
+    bool m_bHistoryWanted = false;
+};
+
+} // namespace sorvel::gui

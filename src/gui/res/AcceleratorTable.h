@@ -1,0 +1,24 @@
+#pragma once
+// The main window's accelerator table: which key, with which modifiers, runs which command.
+// Keys of the numeric keypad are told apart from the main keyboard's.
+
+#include <QKeyEvent>
+#include <span>
+
+namespace sorvel::gui {
+
+enum class KeyPad { kMainOnly, kKeypadOnly, kEither };
+
+struct Accelerator {
+    int key;                         // Qt::Key
+    Qt::KeyboardModifiers modifiers; // exactly these of Shift, Ctrl, Alt
+    KeyPad pad;
+    int id; // the command
+};
+
+std::span<const Accelerator> AcceleratorTable();
+
+// The command the key event runs, or 0 when it is no accelerator.
+int AcceleratorCommand(const QKeyEvent& event);
+
+} // namespace sorvel::gui
