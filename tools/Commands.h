@@ -14,6 +14,9 @@ constexpr int kExitUsage = 2;
 int RunEncode(int argc, char** argv);
 int RunInfo(int argc, char** argv);
 int RunDecode(int argc, char** argv);
+#ifdef SORVEL_TOOL_LISTEN
+int RunListen(int argc, char** argv);
+#endif
 
 struct Command {
     const char* name;
@@ -24,6 +27,9 @@ inline constexpr Command kCommands[] = {
     {"encode", RunEncode},
     {"info", RunInfo},
     {"decode", RunDecode},
+#ifdef SORVEL_TOOL_LISTEN
+    {"listen", RunListen},
+#endif
 };
 
 // A whole decimal integer within [lo, hi], nothing else.

@@ -13,8 +13,12 @@ void PrintUsage(std::FILE* out)
                       "commands:\n"
                       "  encode CODE -o OUT.wav [--mark MS] [--blank MS]\n"
                       "  info FILE\n"
-                      "  decode FILE [--mode 1|2|3] [--trigger 0-6] [--blank SECONDS] [--min-length N]\n"
-                      "         [--live] [--times]\n"
+                      "  decode [-j N] [--raw RATE] [--book FILE] [--json] [--mode 1|2|3] [--trigger 0-6]\n"
+                      "         [--blank SECONDS] [--min-length N] [--live] [--times] FILE...\n"
+#ifdef SORVEL_TOOL_LISTEN
+                      "  listen [--book FILE] [--json] [--times] [--device NAME] [--mode 1|2|3]\n"
+                      "         [--trigger 0-6] [--blank SECONDS] | --list-devices\n"
+#endif
                       "Run 'sorvel-dtmf COMMAND --help' for the options of a command.\n");
 }
 

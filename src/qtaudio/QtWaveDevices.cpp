@@ -20,7 +20,44 @@ std::optional<QAudioFormat> Usable(const QAudioDevice& device, const WaveFormat&
         return std::nullopt;
     return q;
 }
+
+// The input with this id now; a null device when it has gone.
+QAudioDevice InputById(const std::string& id)
+{
+    if (!QCoreApplication::instance())
+        return {};
+    for (const QAudioDevice& d : QMediaDevices::audioInputs()) {
+        if (d.id().toStdString() == id)
+            return d;
+    }
+    return {};
+}
 } // namespace
+
+std::vector<InputDeviceInfo> QtWaveDevices::InputDevices()
+{
+    std::vector<InputDeviceInfo> list;
+    if (!QCoreApplication::instance())
+        return list;
+    const QByteArray defaultId = QMediaDevices::defaultAudioInput().id();
+    for (const QAudioDevice& d : QMediaDevices::audioInputs())
+        list.push_back({d.id().toStdString(), d.description().toStdString(), d.id() == defaultId});
+    return list;
+}
+
+bool QtWaveDevices::SelectInput(const std::string& idOrDescription)
+{
+    const std::vector<InputDeviceInfo> list = InputDevices();
+    for (const bool byId : {true, false}) {
+        for (const InputDeviceInfo& d : list) {
+            if ((byId ? d.id : d.description) == idOrDescription) {
+                m_inputId = d.id;
+                return true;
+            }
+        }
+    }
+    return false;
+}
 
 std::unique_ptr<WaveStream> QtWaveDevices::OpenOutput(const WaveFormat& format, WaveDoneCallback onDone)
 {
@@ -33,7 +70,7 @@ std::unique_ptr<WaveStream> QtWaveDevices::OpenOutput(const WaveFormat& format, 
 
 std::unique_ptr<WaveStream> QtWaveDevices::OpenInput(const WaveFormat& format, WaveDoneCallback onData)
 {
-    const QAudioDevice device = QMediaDevices::defaultAudioInput();
+    const QAudioDevice device = m_inputId.empty() ? QMediaDevices::defaultAudioInput() : InputById(m_inputId);
     const std::optional<QAudioFormat> q = Usable(device, format);
     if (!q)
         return nullptr;

@@ -1,0 +1,22 @@
+#include "tools/CodeCollector.h"
+
+namespace sorvel::tools {
+
+CodeCollector::CodeCollector(std::size_t minLength, Sink sink)
+    : m_minLength(minLength), m_sink(std::move(sink))
+{
+}
+
+int64_t CodeCollector::CalendarTime()
+{
+    return m_position ? static_cast<int64_t>(m_position()) : 0;
+}
+
+void CodeCollector::RegisterReceivedCode(const std::string& code, int64_t timeCode)
+{
+    if (code.empty() || code.size() < m_minLength)
+        return;
+    m_sink(FoundCode{static_cast<uint64_t>(timeCode), code});
+}
+
+} // namespace sorvel::tools

@@ -1,0 +1,53 @@
+#include "tools/CodeLineWriter.h"
+
+#include "shell/Settings.h"
+#include "tools/DecodeOptions.h"
+#include "tools/JsonLine.h"
+#include "tools/Utf8Text.h"
+
+namespace sorvel::tools {
+
+namespace {
+// As grep names standard input.
+constexpr char kStandardInputLabel[] = "(standard input)";
+} // namespace
+
+CodeLineWriter::CodeLineWriter(std::FILE* out, LineFormat format, const CodeBookNamer* namer)
+    : m_out(out), m_format(format), m_namer(namer)
+{
+}
+
+std::string CodeLineWriter::Format(const std::string& file, const FoundCode& found) const
+{
+    const double seconds = static_cast<double>(found.onset) / kSampleRate;
+    const std::string name = m_namer ? Cp932ToUtf8(m_namer->Name(found.code)) : std::string();
+    if (m_format.json) {
+        return JsonLine()
+            .String("file", file)
+            .Seconds("time", seconds)
+            .String("code", found.code)
+            .String("name", name)
+            .Text();
+    }
+    std::string line;
+    if (m_format.prefix)
+        line += (file == kStandardInput ? std::string(kStandardInputLabel) : file) + ":";
+    if (m_format.times) {
+        char number[32];
+        std::snprintf(number, sizeof number, "%.3f\t", seconds);
+        line += number;
+    }
+    line += found.code;
+    if (m_namer && !name.empty())
+        line += "\t" + EscapeControls(name);
+    return line + "\n";
+}
+
+bool CodeLineWriter::Write(const std::string& file, const FoundCode& found)
+{
+    const std::string line = Format(file, found);
+    std::fwrite(line.data(), 1, line.size(), m_out);
+    return std::fflush(m_out) == 0 && !std::ferror(m_out);
+}
+
+} // namespace sorvel::tools

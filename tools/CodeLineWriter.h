@@ -1,0 +1,36 @@
+#pragma once
+// Writes found codes as lines: text ("[FILE:][SECONDS<tab>]CODE[<tab>NAME]") or one JSON
+// object a line. Every line is flushed at once, so a pipeline sees each code when it is found.
+
+#include <cstdio>
+#include <string>
+
+#include "tools/CodeBookNamer.h"
+#include "tools/FoundCode.h"
+
+namespace sorvel::tools {
+
+struct LineFormat {
+    bool prefix = false; // text: the file name and a colon before each line
+    bool times = false;  // text: the seconds and a tab before the code
+    bool json = false;
+};
+
+class CodeLineWriter {
+  public:
+    // namer may be null: no names (text output then has no name column).
+    CodeLineWriter(std::FILE* out, LineFormat format, const CodeBookNamer* namer);
+
+    // False once the output cannot be written.
+    bool Write(const std::string& file, const FoundCode& found);
+
+    // The line as written, without writing it.
+    std::string Format(const std::string& file, const FoundCode& found) const;
+
+  private:
+    std::FILE* m_out;
+    LineFormat m_format;
+    const CodeBookNamer* m_namer;
+};
+
+} // namespace sorvel::tools

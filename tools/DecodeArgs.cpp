@@ -1,0 +1,130 @@
+// The arguments of decode.
+#include <algorithm>
+#include <string>
+
+#include "tools/Commands.h"
+#include "tools/DecodeOptions.h"
+
+namespace sorvel::tools {
+
+void PrintDecodeUsage(std::FILE* out)
+{
+    std::fprintf(out,
+                 "usage: sorvel-dtmf decode [OPTIONS] FILE...\n"
+                 "  Prints the DTMF codes found in each FILE, one a line, files in the order given;\n"
+                 "  with more than one FILE each line starts with the file name and a colon. FILE is\n"
+                 "  a sound file (WAV, FLAC, Ogg, AIFF, ...) or, with --raw, headerless samples; '-'\n"
+                 "  reads standard input as a stream and prints each code as soon as it is finished.\n"
+                 "  -j, --jobs N      files decoded at once (default: one per processor)\n"
+                 "  --raw RATE        FILE holds signed 16-bit little-endian mono samples at RATE Hz\n"
+                 "  --book FILE       name each code from a code book (\"dtmflst.dt\" format): a tab\n"
+                 "                    and the title of the first entry holding exactly that code\n"
+                 "  --json            one JSON object a line: file, time, code, name\n"
+                 "  --mode N          analysis level \"ﾚﾍﾞﾙN\": 1 strictest, 3 most lenient (default 2)\n"
+                 "  --trigger N       trigger level: 0 none, N = -5N dB (default 2, -10dB)\n"
+                 "  --blank SECONDS   silence that ends a code, 0-32767 (default 3)\n"
+                 "  --min-length N    leave out codes shorter than N characters (default 1)\n"
+                 "  --live            the rules of live reception instead of file analysis\n"
+                 "                    (always so for '-')\n"
+                 "  --times           put the onset of each code's last symbol after a pause\n"
+                 "                    (seconds from the start of the input) and a tab before it\n"
+                 "Exit status: 0 all files decoded, 1 a file could not be read or the output not\n"
+                 "written (the other files are still decoded), 2 bad arguments or code book.\n");
+}
+
+namespace {
+
+int UsageError(const std::string& what)
+{
+    std::fprintf(stderr, "sorvel-dtmf decode: %s\n", what.c_str());
+    PrintDecodeUsage(stderr);
+    return kExitUsage;
+}
+
+struct NumericOption {
+    const char* name;
+    long lo, hi;
+};
+
+// The options that take a number, with their ranges.
+constexpr NumericOption kNumeric[] = {
+    {"--mode", 1, 3},    {"--trigger", 0, 6}, {"--blank", 0, 32767},  {"--min-length", 0, 65535},
+    {"--jobs", 1, 1024}, {"-j", 1, 1024},     {"--raw", 1, 10000000},
+};
+
+void Store(const std::string& name, long value, DecodeOptions& o)
+{
+    if (name == "--mode")
+        o.mode = static_cast<int16_t>(value - 1);
+    else if (name == "--trigger")
+        o.trigger = static_cast<int>(value);
+    else if (name == "--blank")
+        o.blank = static_cast<int16_t>(value);
+    else if (name == "--min-length")
+        o.minLength = static_cast<std::size_t>(value);
+    else if (name == "--raw")
+        o.rawRate = static_cast<uint32_t>(value);
+    else
+        o.jobs = static_cast<unsigned>(value);
+}
+
+} // namespace
+
+int ParseDecodeArgs(int argc, char** argv, DecodeOptions& o)
+{
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg.empty())
+            return UsageError("an empty FILE name");
+        if (optionsEnded || arg == kStandardInput || arg[0] != '-') {
+            o.files.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (arg == "--help" || arg == "-h") {
+            PrintDecodeUsage(stdout);
+            return -1;
+        }
+        if (arg == "--live" || arg == "--times" || arg == "--json") {
+            (arg == "--live" ? o.live : arg == "--times" ? o.times : o.json) = true;
+            continue;
+        }
+        if (arg == "--book") {
+            if (i + 1 >= argc || argv[i + 1][0] == '\0')
+                return UsageError("--book takes a code-book file");
+            o.book = argv[++i];
+            continue;
+        }
+        // -jN as well as -j N, as make takes it.
+        std::string name = arg;
+        std::string value;
+        bool attached = false;
+        if (arg.size() > 2 && arg.rfind("-j", 0) == 0 && arg[2] != '-') {
+            name = "-j";
+            value = arg.substr(2);
+            attached = true;
+        }
+        const auto n = std::find_if(std::begin(kNumeric), std::end(kNumeric),
+                                    [&](const NumericOption& k) { return name == k.name; });
+        if (n == std::end(kNumeric))
+            return UsageError("unexpected argument '" + arg + "'");
+        if (!attached && i + 1 < argc)
+            value = argv[++i];
+        const auto parsed = ParseBoundedInt(value, n->lo, n->hi);
+        if (!parsed)
+            return UsageError(std::string(n->name) + " takes a number " + std::to_string(n->lo) + "-" +
+                              std::to_string(n->hi));
+        Store(name, *parsed, o);
+    }
+    if (o.files.empty())
+        return UsageError("no FILE given");
+    if (std::count(o.files.begin(), o.files.end(), kStandardInput) > 1)
+        return UsageError("standard input ('-') can be read only once");
+    return 0;
+}
+
+} // namespace sorvel::tools

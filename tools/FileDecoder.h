@@ -1,0 +1,23 @@
+#pragma once
+// One whole input decoded as the program's wave-file analysis does it: every sample read
+// first, then analysed until less than a block is left, the pending symbol flushed and the
+// last code handed over.
+
+#include <string>
+#include <vector>
+
+#include "tools/DecodeOptions.h"
+#include "tools/FoundCode.h"
+
+namespace sorvel::tools {
+
+struct DecodeResult {
+    bool ok = true;
+    std::string error; // why the input could not be decoded, one line
+    std::vector<FoundCode> codes;
+};
+
+// Safe to run on several threads at once once PrepareAnalysisTables has run.
+DecodeResult DecodeFile(const std::string& path, const DecodeOptions& options);
+
+} // namespace sorvel::tools

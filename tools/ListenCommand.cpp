@@ -1,0 +1,227 @@
+// listen: live reception from the sound card's input, without a window.
+#include <signal.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <cstdio>
+#include <string>
+
+#include "engine/CDtmfEngine.h"
+#include "engine/EngineFlags.h"
+#include "qtaudio/QtWaveDevices.h"
+#include "send/ToneTable.h"
+#include "shell/SettingsProfile.h"
+#include "tools/Commands.h"
+#include "tools/ListenHost.h"
+
+namespace sorvel::tools {
+
+namespace {
+
+void PrintListenUsage(std::FILE* out)
+{
+    std::fprintf(out, "usage: sorvel-dtmf listen [--book FILE] [--json] [--times] [--device NAME]\n"
+                      "                          [--mode 1|2|3] [--trigger 0-6] [--blank SECONDS]\n"
+                      "       sorvel-dtmf listen --list-devices\n"
+                      "  Receives DTMF codes from the sound card's input as the program's receiver does and\n"
+                      "  prints each code when it is finished, until SIGINT (Ctrl+C) or SIGTERM, which\n"
+                      "  print the code in progress. The program's settings are the defaults (read from its\n"
+                      "  profile, never written); codes of fewer than 3 characters are left out when the\n"
+                      "  setting says so. No voice records are made.\n"
+                      "  --book FILE       name each code from a code book (\"dtmflst.dt\" format)\n"
+                      "  --json            one JSON object a line: device, time (seconds since 1970), code,\n"
+                      "                    name\n"
+                      "  --times           put the local time of each code and a tab before it\n"
+                      "  --device NAME     the input with this id or description (see --list-devices)\n"
+                      "  --list-devices    list the inputs: id, a tab, description; '*' marks the default\n"
+                      "  --mode N          analysis level \"ﾚﾍﾞﾙN\": 1 strictest, 3 most lenient\n"
+                      "  --trigger N       trigger level: 0 none, N = -5N dB\n"
+                      "  --blank SECONDS   silence that ends a code, 0-32767\n"
+                      "Exit status: 0 stopped by a signal, 1 the input cannot be recorded or the output\n"
+                      "not written, 2 bad arguments, code book or device.\n");
+}
+
+struct ListenOptions {
+    std::string book;
+    std::string device;
+    bool json = false;
+    bool times = false;
+    bool listDevices = false;
+    long mode = -1; // -1: the profile's
+    long trigger = -1;
+    long blank = -1;
+};
+
+int UsageError(const std::string& what)
+{
+    std::fprintf(stderr, "sorvel-dtmf listen: %s\n", what.c_str());
+    PrintListenUsage(stderr);
+    return kExitUsage;
+}
+
+// 0: parsed; -1: help printed; otherwise the exit code.
+int ParseListenArgs(int argc, char** argv, ListenOptions& o)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            PrintListenUsage(stdout);
+            return -1;
+        }
+        if (arg == "--json" || arg == "--times" || arg == "--list-devices") {
+            (arg == "--json" ? o.json : arg == "--times" ? o.times : o.listDevices) = true;
+            continue;
+        }
+        if (arg == "--book" || arg == "--device") {
+            if (i + 1 >= argc || argv[i + 1][0] == '\0')
+                return UsageError(arg + " takes a value");
+            (arg == "--book" ? o.book : o.device) = argv[++i];
+            continue;
+        }
+        struct {
+            const char* name;
+            long lo, hi;
+            long* to;
+        } const numeric[] = {
+            {"--mode", 1, 3, &o.mode}, {"--trigger", 0, 6, &o.trigger}, {"--blank", 0, 32767, &o.blank}};
+        bool matched = false;
+        for (const auto& n : numeric) {
+            if (arg != n.name)
+                continue;
+            matched = true;
+            const auto value = i + 1 < argc ? ParseBoundedInt(argv[i + 1], n.lo, n.hi) : std::nullopt;
+            if (!value)
+                return UsageError(arg + " takes a number " + std::to_string(n.lo) + "-" +
+                                  std::to_string(n.hi));
+            *n.to = *value;
+            ++i;
+        }
+        if (!matched)
+            return UsageError("unexpected argument '" + arg + "'");
+    }
+    return 0;
+}
+
+int ListDevices()
+{
+    for (const InputDeviceInfo& d : QtWaveDevices::InputDevices())
+        std::printf("%s%s\t%s\n", d.isDefault ? "*" : "", d.id.c_str(), d.description.c_str());
+    return std::fflush(stdout) == 0 ? kExitOk : kExitFailure;
+}
+
+// The profile's settings with the options on top. Voice recording stays off: a receiver
+// without a window has no history window to play or keep the records from.
+void ApplySettings(const ListenOptions& o)
+{
+    LoadSettings(ProfilePath());
+    if (o.mode >= 0)
+        g_settings.Analize_Mode = static_cast<int16_t>(o.mode - 1);
+    if (o.trigger >= 0)
+        g_settings.Receive_Trig = static_cast<int16_t>(o.trigger);
+    if (o.blank >= 0)
+        g_settings.Analize_SpaceTime = static_cast<int16_t>(o.blank);
+    g_settings.Voice_RegistSw = 0;
+    ComputeAnalysisTables();
+    BuildBinNumbers();
+}
+
+// SIGINT and SIGTERM as a readable descriptor for the event loop. Blocked before Qt starts
+// any thread, so every thread inherits the block and none of them takes the signal.
+int BlockStopSignals()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    return signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC);
+}
+
+} // namespace
+
+int RunListen(int argc, char** argv)
+{
+    ListenOptions o;
+    if (const int rc = ParseListenArgs(argc, argv, o); rc != 0)
+        return rc < 0 ? kExitOk : rc;
+
+    const int stopFd = BlockStopSignals();
+    if (stopFd < 0) {
+        std::perror("sorvel-dtmf listen: signalfd");
+        return kExitFailure;
+    }
+    int qtArgc = 1;
+    char* qtArgv[] = {argv[0], nullptr};
+    QCoreApplication app(qtArgc, qtArgv);
+    if (o.listDevices)
+        return ListDevices();
+
+    QtWaveDevices devices;
+    if (!o.device.empty() && !devices.SelectInput(o.device)) {
+        std::fprintf(stderr, "sorvel-dtmf listen: no input device '%s' (see --list-devices)\n",
+                     o.device.c_str());
+        return kExitUsage;
+    }
+    std::string deviceName = o.device;
+    for (const InputDeviceInfo& d : QtWaveDevices::InputDevices()) {
+        if (o.device.empty() ? d.isDefault : (d.id == o.device || d.description == o.device)) {
+            deviceName = d.description;
+            break;
+        }
+    }
+
+    ListenHost host(stdout, ListenFormat{o.json, o.times, deviceName});
+    if (!o.book.empty()) {
+        const BookResult loaded = host.Book().OnOpenDocument(o.book);
+        if (!loaded.Ok()) {
+            std::fprintf(stderr, "sorvel-dtmf listen: --book %s: %s\n", o.book.c_str(),
+                         loaded.m_strMessage.c_str());
+            return kExitUsage;
+        }
+        host.FillList();
+    }
+    ApplySettings(o);
+    SetWaveDevices(&devices);
+
+    int exitCode = kExitOk;
+    {
+        CDtmfEngine engine(host);
+        host.Attach(&engine);
+        engine.StartReceive();
+        if (!(engine.Mode() & MODE_RECEIVE)) {
+            exitCode = kExitFailure; // the engine has said why
+        } else {
+            QSocketNotifier stopper(stopFd, QSocketNotifier::Read);
+            QObject::connect(&stopper, &QSocketNotifier::activated, [&] {
+                signalfd_siginfo info;
+                while (read(stopFd, &info, sizeof info) == sizeof info) {
+                }
+                engine.StopReceive();
+                if (!host.PrintNewEntries())
+                    exitCode = kExitFailure;
+                app.quit();
+            });
+            // A failed re-arm stops the reception with a message: the receiver has ended.
+            QTimer watch;
+            QObject::connect(&watch, &QTimer::timeout, [&] {
+                const bool writing = host.PrintNewEntries();
+                if (!writing || !(engine.Mode() & MODE_RECEIVE)) {
+                    exitCode = kExitFailure;
+                    app.quit();
+                }
+            });
+            watch.start(kTickTimerMs);
+            app.exec();
+        }
+        engine.Teardown();
+        host.Attach(nullptr);
+    }
+    SetWaveDevices(nullptr);
+    close(stopFd);
+    return exitCode;
+}
+
+} // namespace sorvel::tools

@@ -1,0 +1,126 @@
+#include "tools/ListenHost.h"
+
+#include <unistd.h>
+
+#include <climits>
+#include <ctime>
+
+#include "engine/CDtmfEngine.h"
+#include "tools/JsonLine.h"
+#include "tools/Utf8Text.h"
+
+namespace sorvel::tools {
+
+ListenHost::ListenHost(std::FILE* out, ListenFormat format) : m_out(out), m_format(std::move(format))
+{
+    m_clock.start();
+}
+
+MessageAnswer ListenHost::ShowMessage(const std::string& text, const std::string&, MessageButtons,
+                                      MessageOwner)
+{
+    m_bMessageShown = true;
+    std::fprintf(stderr, "sorvel-dtmf listen: %s\n", EscapeControls(Cp932ToUtf8(text)).c_str());
+    return MessageAnswer::kOk;
+}
+
+void ListenHost::ReadForm(FormData& form)
+{
+    form = m_form;
+}
+
+void ListenHost::RefreshForm(const FormData& form)
+{
+    m_form = form;
+}
+
+void ListenHost::RefreshHistory()
+{
+    // Called in the middle of logging; the new entry is printed once the log is done.
+    QTimer::singleShot(0, [this] { PrintNewEntries(); });
+}
+
+bool ListenHost::PrintNewEntries()
+{
+    if (!m_engine)
+        return !m_bWriteFailed;
+    // Entries are printed oldest first and then removed; no voice records are kept, so
+    // removing one never touches a file.
+    while (!m_engine->History().empty()) {
+        const CRecHist& entry = *m_engine->History().front();
+        const std::string line = Line(entry.m_code, entry.m_name, entry.m_time);
+        std::fwrite(line.data(), 1, line.size(), m_out);
+        if (std::fflush(m_out) != 0 || std::ferror(m_out))
+            m_bWriteFailed = true;
+        m_engine->DeleteFirstEntry();
+    }
+    return !m_bWriteFailed;
+}
+
+std::string ListenHost::Line(const std::string& code, const std::string& name, std::time_t time)
+{
+    const std::string utf8Name = Cp932ToUtf8(name);
+    if (m_format.json) {
+        return JsonLine()
+            .String("device", m_format.device)
+            .Seconds("time", static_cast<double>(time))
+            .String("code", Cp932ToUtf8(code))
+            .String("name", utf8Name)
+            .Text();
+    }
+    std::string line;
+    if (m_format.times) {
+        const std::tm tm = LocalTime(time);
+        char stamp[32];
+        std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S\t", &tm);
+        line += stamp;
+    }
+    line += EscapeControls(Cp932ToUtf8(code));
+    if (!utf8Name.empty())
+        line += "\t" + EscapeControls(utf8Name);
+    return line + "\n";
+}
+
+void ListenHost::StartTimer(int id, int periodMs)
+{
+    auto& timer = m_timers[id];
+    if (!timer) {
+        timer = std::make_unique<QTimer>();
+        QObject::connect(timer.get(), &QTimer::timeout, [this, id] {
+            if (m_engine)
+                m_engine->OnTimer(id);
+        });
+    }
+    timer->start(periodMs);
+}
+
+void ListenHost::KillTimer(int id)
+{
+    if (auto it = m_timers.find(id); it != m_timers.end())
+        it->second->stop();
+}
+
+std::string ListenHost::StartupDirectory()
+{
+    char dir[PATH_MAX];
+    return getcwd(dir, sizeof dir) ? std::string(dir) : std::string();
+}
+
+uint32_t ListenHost::TickCount()
+{
+    return static_cast<uint32_t>(m_clock.elapsed());
+}
+
+std::time_t ListenHost::Now()
+{
+    return std::time(nullptr);
+}
+
+std::tm ListenHost::LocalTime(std::time_t t)
+{
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    return tm;
+}
+
+} // namespace sorvel::tools
