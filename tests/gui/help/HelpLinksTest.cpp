@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringDecoder>
@@ -21,7 +22,7 @@ struct Page {
 QMap<QString, Page> ReadPages()
 {
     static const QRegularExpression kAnchor(QStringLiteral("\\b(?:name|id)=\"([^\"]+)\""));
-    static const QRegularExpression kLink(QStringLiteral("\\bhref=\"([^\"]*)\""));
+    static const QRegularExpression kLink(QStringLiteral("\\b(?:href|src)=\"([^\"]*)\""));
     QMap<QString, Page> pages;
     const QDir dir(QStringLiteral(SORVEL_HELP_SOURCE));
     for (const QString& name : dir.entryList({QStringLiteral("*.html")}, QDir::Files)) {
@@ -52,6 +53,11 @@ TEST(HelpLinksTest, EveryLinkResolves)
             const QString file = link.section('#', 0, 0);
             const QString anchor = link.section('#', 1);
             const QString target = file.isEmpty() ? it.key() : file;
+            // Pages link to pages and to the style sheet; anchors are checked on pages.
+            if (!target.endsWith(".html")) {
+                EXPECT_TRUE(QFileInfo::exists(QStringLiteral(SORVEL_HELP_SOURCE "/") + target)) << where;
+                continue;
+            }
             ASSERT_TRUE(pages.contains(target)) << where << ": no such page";
             if (!anchor.isEmpty()) {
                 EXPECT_TRUE(pages[target].anchors.contains(anchor)) << where << ": no such anchor";
