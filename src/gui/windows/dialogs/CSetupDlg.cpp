@@ -1,13 +1,11 @@
 #include "CSetupDlg.h"
 
-#include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "CheckBoxValue.h"
 #include "DialogInteger.h"
 #include "common/MessageBox.h"
 #include "common/QtText.h"
@@ -76,7 +74,7 @@ void CSetupDlg::CreateControls()
         radios.Add(button);
     };
     const auto check = [&](int id, const char* text, int x, int y, int w, int h) {
-        auto* box = new QCheckBox(QString::fromUtf8(text), this);
+        auto* box = new SwitchCheckBox(QString::fromUtf8(text), this);
         SetControlId(box, id);
         du.Place(box, x, y, w, h);
         return box;
@@ -156,8 +154,8 @@ void CSetupDlg::ShowValues()
         m_edits[field]->setText(QString::number(m_settings.*kFields[field].setting));
     m_trigger.Show(m_settings.Receive_Trig);
     m_analysisMode.Show(m_settings.Analize_Mode);
-    ShowCheckValue(m_pGreat3Chr, m_settings.Hist_Great3Chr);
-    ShowCheckValue(m_pVoiceSw, m_settings.Voice_RegistSw);
+    m_pGreat3Chr->Show(m_settings.Hist_Great3Chr);
+    m_pVoiceSw->Show(m_settings.Voice_RegistSw);
     m_voiceMode.Show(m_settings.Voice_RegistMode);
     m_edits[kMark]->setFocus();
 }
@@ -174,8 +172,8 @@ void CSetupDlg::accept()
     values.Analize_Mode = m_analysisMode.Index();
     if (!take(kSpaceTime) || !take(kDirect))
         return;
-    values.Hist_Great3Chr = CheckValue(m_pGreat3Chr);
-    values.Voice_RegistSw = CheckValue(m_pVoiceSw);
+    values.Hist_Great3Chr = m_pGreat3Chr->Value();
+    values.Voice_RegistSw = m_pVoiceSw->Value();
     values.Voice_RegistMode = m_voiceMode.Index();
     if (!take(kVoiceTime) || !take(kVoiceMax))
         return;

@@ -6,9 +6,9 @@
 #include <array>
 
 #include "RadioGroup.h"
+#include "SwitchCheckBox.h"
 #include "shell/Settings.h"
 
-class QCheckBox;
 class QLineEdit;
 
 namespace sorvel::gui {
@@ -38,8 +38,8 @@ class CSetupDlg : public QDialog {
     RadioGroup m_trigger;
     RadioGroup m_analysisMode;
     RadioGroup m_voiceMode;
-    QCheckBox* m_pGreat3Chr = nullptr;
-    QCheckBox* m_pVoiceSw = nullptr;
+    SwitchCheckBox* m_pGreat3Chr = nullptr;
+    SwitchCheckBox* m_pVoiceSw = nullptr;
 };
 
 } // namespace sorvel::gui
