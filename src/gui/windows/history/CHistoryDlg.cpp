@@ -1,0 +1,293 @@
+#include "windows/history/CHistoryDlg.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <algorithm>
+#include <ctime>
+
+#include "codebook/CaseFold.h"
+#include "common/FileDialog.h"
+#include "common/MessageBox.h"
+#include "common/QtText.h"
+#include "engine/CDtmfEngine.h"
+#include "log/SaveVoiceRecord.h"
+#include "res/DialogUnits.h"
+#include "shell/Settings.h"
+#include "windows/history/HistoryLine.h"
+#include "windows/history/TabStopDelegate.h"
+
+namespace sorvel::gui {
+
+namespace {
+
+constexpr int kEntryRole = Qt::UserRole;     // the entry, as quintptr
+constexpr int kBytesRole = Qt::UserRole + 1; // the line as CP932 bytes, for sorting
+constexpr int kTabStopDlu = 32;
+constexpr std::size_t kShortestFileName = 5; // anything shorter names no record file
+
+const QString kAppTitle = QStringLiteral("Sorvelintaka");
+const QString kWaveFilter = QStringLiteral("Wave Files(*.WAV)|*.wav|All Files(*.*)|*.*|");
+
+QPushButton* MakeButton(QWidget* parent, const DialogUnits& du, int id, const QString& text, int x, int y,
+                        int w)
+{
+    auto* button = new QPushButton(text, parent);
+    SetControlId(button, id);
+    button->setAutoDefault(false);
+    du.Place(button, x, y, w, 14);
+    return button;
+}
+
+std::tm LocalTimeOf(std::time_t t)
+{
+    std::tm local{};
+    localtime_r(&t, &local);
+    return local;
+}
+
+// The name proposed for a saved record: the record's own name with the wave extension.
+QString ProposedName(const std::string& recordFile)
+{
+    return QFileInfo(QFile::decodeName(QByteArray::fromStdString(recordFile))).completeBaseName() +
+           QStringLiteral(".wav");
+}
+
+} // namespace
+
+CHistoryDlg::CHistoryDlg(CDtmfEngine& engine, QWidget* view) : QDialog(view), m_engine(engine)
+{
+    SetControlId(this, kDialogId);
+    setWindowTitle(QStringLiteral("受信履歴"));
+    setFont(DialogFont());
+    setModal(false);
+    const DialogUnits du(font());
+    setFixedSize(du.Size(261, 122));
+
+    const struct {
+        const char16_t* text;
+        int x;
+    } headings[] = {{u"受信日時", 10}, {u"受信ｺｰﾄﾞ", 70}, {u"ｺｰﾄﾞ名", 165}};
+    for (const auto& heading : headings)
+        du.Place(new QLabel(QString::fromUtf16(heading.text), this), heading.x, 6, 80, 9);
+
+    m_list = new QListWidget(this);
+    SetControlId(m_list, kListId);
+    du.Place(m_list, 4, 16, 251, 79);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setItemDelegate(new TabStopDelegate(du.X(kTabStopDlu), m_list));
+
+    auto* deleteFirst = MakeButton(this, du, kDeleteFirstId, QStringLiteral("先頭ﾃﾞｰﾀ削除"), 4, 101, 60);
+    m_play = MakeButton(this, du, kPlayId, QStringLiteral("音声再生"), 114, 101, 40);
+    m_save = MakeButton(this, du, kSaveId, QStringLiteral("保存"), 156, 101, 40);
+    auto* close = MakeButton(this, du, kCloseId, QStringLiteral("閉じる"), 205, 100, 50);
+    close->setDefault(true);
+
+    connect(m_list, &QListWidget::itemSelectionChanged, this, [this] { UpdateButtons(); });
+    connect(deleteFirst, &QPushButton::clicked, this, &CHistoryDlg::OnDeleteFirstEntry);
+    connect(m_play, &QPushButton::clicked, this, &CHistoryDlg::OnPlayVoice);
+    connect(m_save, &QPushButton::clicked, this, &CHistoryDlg::OnSave);
+    connect(close, &QPushButton::clicked, this, &CHistoryDlg::CloseHistory);
+
+    m_fillTimer.setObjectName(QString::number(kFillTimerId));
+    m_fillTimer.setSingleShot(true);
+    m_fillTimer.setInterval(kFillTimerMs);
+    connect(&m_fillTimer, &QTimer::timeout, this, &CHistoryDlg::RefreshHistory);
+    UpdateButtons();
+}
+
+CHistoryDlg::~CHistoryDlg()
+{
+    ReleasePlayer();
+}
+
+void CHistoryDlg::OpenHistory()
+{
+    if (m_bOpen)
+        return;
+    m_list->clear();
+    if (QWidget* view = parentWidget()) {
+        const DialogUnits du(font());
+        move(view->mapToGlobal(QPoint(du.X(280), du.Y(0))));
+    }
+    m_bOpen = true;
+    show();
+    UpdateButtons();
+    m_fillTimer.start();
+}
+
+void CHistoryDlg::CloseHistory()
+{
+    m_fillTimer.stop();
+    ReleasePlayer();
+    m_list->clear();
+    m_bOpen = false;
+    hide();
+}
+
+void CHistoryDlg::reject()
+{
+    CloseHistory();
+}
+
+bool CHistoryDlg::InHistory(const CRecHist* entry) const
+{
+    const HistoryList& history = m_engine.History();
+    return entry &&
+           std::any_of(history.begin(), history.end(), [entry](const auto& e) { return e.get() == entry; });
+}
+
+CRecHist* CHistoryDlg::EntryOfLine(int row) const
+{
+    const QListWidgetItem* item = m_list->item(row);
+    if (!item)
+        return nullptr;
+    auto* entry = reinterpret_cast<CRecHist*>(item->data(kEntryRole).value<quintptr>());
+    return InHistory(entry) ? entry : nullptr;
+}
+
+void CHistoryDlg::AddLine(CRecHist* entry)
+{
+    const std::string bytes = HistoryLine(*entry, LocalTimeOf(entry->m_time));
+    // After the lines that compare equal, as a sorted list box inserts.
+    int at = m_list->count();
+    for (int row = 0; row < m_list->count(); ++row) {
+        if (CompareNoCase(bytes, m_list->item(row)->data(kBytesRole).toByteArray().toStdString()) < 0) {
+            at = row;
+            break;
+        }
+    }
+    auto* item = new QListWidgetItem(FromCp932(bytes));
+    item->setData(kEntryRole, QVariant::fromValue(reinterpret_cast<quintptr>(entry)));
+    item->setData(kBytesRole, QByteArray::fromStdString(bytes));
+    m_list->insertItem(at, item);
+}
+
+void CHistoryDlg::RefreshHistory()
+{
+    if (!m_bOpen)
+        return;
+    HistoryList& history = m_engine.History();
+    if (history.empty()) {
+        m_list->clear();
+        UpdateButtons();
+        return;
+    }
+    for (int row = 0; row < m_list->count();) {
+        QListWidgetItem* item = m_list->item(row);
+        CRecHist* entry = EntryOfLine(row);
+        if (!entry) {
+            delete item; // its entry has gone from the history
+            continue;
+        }
+        QByteArray bytes = item->data(kBytesRole).toByteArray();
+        const char marker = VoiceMarker(*entry);
+        if (bytes.size() > static_cast<qsizetype>(kMarkerColumn) && bytes[kMarkerColumn] != marker) {
+            // In place: the line keeps its index, and its selection.
+            bytes[kMarkerColumn] = marker;
+            item->setData(kBytesRole, bytes);
+            item->setText(FromCp932(bytes.toStdString()));
+        }
+        ++row;
+    }
+
+    const auto lines = static_cast<std::size_t>(m_list->count());
+    const std::size_t added = history.size() > lines ? history.size() - lines : 0;
+    auto newest = history.rbegin();
+    for (std::size_t i = 0; i < added; ++i, ++newest)
+        AddLine(newest->get());
+    if (added > 0 && m_list->count() > 0)
+        m_list->scrollToItem(m_list->item(m_list->count() - 1), QAbstractItemView::PositionAtTop);
+    UpdateButtons();
+}
+
+int CHistoryDlg::UpdateButtons()
+{
+    const QList<QListWidgetItem*> selected = m_list->selectedItems();
+    const int row = selected.isEmpty() ? -1 : m_list->row(selected.constFirst());
+    const CRecHist* entry = EntryOfLine(row);
+    const bool voice = entry && entry->HasVoiceRecord();
+    m_play->setEnabled(voice && !m_pPlayer);
+    m_save->setEnabled(voice && entry->m_saved == 0);
+    return row;
+}
+
+void CHistoryDlg::OnDeleteFirstEntry()
+{
+    if (!m_bOpen)
+        return;
+    m_engine.DeleteFirstEntry();
+    m_list->clear();
+    RefreshHistory();
+}
+
+void CHistoryDlg::OnPlayVoice()
+{
+    const int row = UpdateButtons();
+    const CRecHist* entry = EntryOfLine(row);
+    if (!entry || m_pPlayer || entry->m_file.size() < kShortestFileName)
+        return;
+    m_pPlayer = std::make_unique<CWaveIO>();
+    // The notification window goes with the format; LoadWave replaces the format only.
+    m_pPlayer->SetFormat(0, 0, 0, this);
+    if (m_pPlayer->LoadWave(entry->m_file) != kLoadOk) {
+        m_pPlayer.reset(); // an unreadable record plays nothing, without a message
+    } else if (m_pPlayer->Play() != kStartOk) {
+        MessageBox::Show(this, QStringLiteral("再生できません"), kAppTitle);
+        ReleasePlayer();
+    }
+    UpdateButtons();
+}
+
+void CHistoryDlg::OnSave()
+{
+    const int row = UpdateButtons();
+    CRecHist* entry = EntryOfLine(row);
+    if (!entry || entry->m_file.size() < kShortestFileName)
+        return;
+    const QString chosen =
+        FileDialog::Ask({this, FileDialogKind::kSave, QStringLiteral("名前を付けて保存"), kWaveFilter,
+                         QFile::decodeName(QByteArray::fromStdString(g_settings.Default_directory)),
+                         ProposedName(entry->m_file)});
+    // The history may have moved on while the dialog was up.
+    if (chosen.isEmpty() || !InHistory(entry)) {
+        RefreshHistory();
+        return;
+    }
+    const std::string path = QFile::encodeName(chosen).toStdString();
+    if (!SaveVoiceRecordAs(*entry, path)) {
+        MessageBox::Show(this, QStringLiteral("音声の保存ができません"), kAppTitle);
+        return;
+    }
+    // A directory the settings cannot hold is not kept cut short, which would name another.
+    if (const std::string directory = ChosenDirectory(path); directory.size() <= kMaxDirectoryBytes)
+        g_settings.Default_directory = directory;
+    RefreshHistory();
+}
+
+void CHistoryDlg::OnWaveOutDone(CWaveIO& wave)
+{
+    if (&wave != m_pPlayer.get())
+        return;
+    ReleasePlayer();
+    UpdateButtons();
+}
+
+void CHistoryDlg::OnWaveInData(CWaveIO& wave)
+{
+    wave.CloseRecord();
+}
+
+void CHistoryDlg::ReleasePlayer()
+{
+    if (!m_pPlayer)
+        return;
+    m_pPlayer->ClosePlay();
+    m_pPlayer->Free();
+    m_pPlayer.reset();
+}
+
+} // namespace sorvel::gui
