@@ -41,6 +41,9 @@ bool StreamDecoder::Run(SampleSource& source, std::string& error)
             return false;
         }
         m_pass.ResetForReception(m_ring, m_lRingLen);
+        // A code is handed over as soon as the blank time of silence follows it, as live
+        // reception does while voice recording is armed, not only when the next one starts.
+        m_pass.m_bVoiceArmed = true;
     }
     for (;;) {
         // Samples land straight in the ring behind the write position, which only this

@@ -127,21 +127,38 @@ TEST_P(SorvelDtmfUsage, ExitsWithItsCode)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Arguments, SorvelDtmfUsage,
-    ::testing::Values(Usage{"Help", {"--help"}, 0}, Usage{"EncodeHelp", {"encode", "--help"}, 0},
-                      Usage{"InfoHelp", {"info", "-h"}, 0}, Usage{"NoCommand", {}, 2},
-                      Usage{"UnknownCommand", {"transmogrify", "x.wav"}, 2},
-                      Usage{"EncodeWithoutOutput", {"encode", "1"}, 2},
-                      Usage{"EncodeWithoutCode", {"encode", "-o", "x.wav"}, 2},
-                      Usage{"EncodeOutputWithoutValue", {"encode", "1", "-o"}, 2},
-                      Usage{"EncodeMarkNotANumber", {"encode", "1", "-o", "x.wav", "--mark", "abc"}, 2},
-                      Usage{"EncodeBlankOutOfRange", {"encode", "1", "-o", "x.wav", "--blank", "32768"}, 2},
-                      Usage{"EncodeUnknownOption", {"encode", "1", "-o", "x.wav", "--loud"}, 2},
-                      Usage{"InfoWithoutFile", {"info"}, 2},
-                      Usage{"InfoTwoFiles", {"info", "a.wav", "b.wav"}, 2},
-                      Usage{"InfoUnknownOption", {"info", "--frames", "a.wav"}, 2}),
-    [](const auto& info) { return std::string(info.param.name); });
+const std::vector<Usage> kUsages = {
+    Usage{"Help", {"--help"}, 0},
+    Usage{"EncodeHelp", {"encode", "--help"}, 0},
+    Usage{"InfoHelp", {"info", "-h"}, 0},
+    Usage{"NoCommand", {}, 2},
+    Usage{"UnknownCommand", {"transmogrify", "x.wav"}, 2},
+    Usage{"EncodeWithoutOutput", {"encode", "1"}, 2},
+    Usage{"EncodeWithoutCode", {"encode", "-o", "x.wav"}, 2},
+    Usage{"EncodeOutputWithoutValue", {"encode", "1", "-o"}, 2},
+    Usage{"EncodeMarkNotANumber", {"encode", "1", "-o", "x.wav", "--mark", "abc"}, 2},
+    Usage{"EncodeBlankOutOfRange", {"encode", "1", "-o", "x.wav", "--blank", "32768"}, 2},
+    Usage{"EncodeUnknownOption", {"encode", "1", "-o", "x.wav", "--loud"}, 2},
+    Usage{"InfoWithoutFile", {"info"}, 2},
+    Usage{"InfoTwoFiles", {"info", "a.wav", "b.wav"}, 2},
+    Usage{"InfoUnknownOption", {"info", "--frames", "a.wav"}, 2},
+    Usage{"DecodeHelp", {"decode", "--help"}, 0},
+    Usage{"DecodeWithoutFile", {"decode", "-j", "2"}, 2},
+    Usage{"DecodeJobsZero", {"decode", "-j0", "a.wav"}, 2},
+    Usage{"DecodeJobsWithoutValue", {"decode", "a.wav", "--jobs"}, 2},
+    Usage{"DecodeRawNotANumber", {"decode", "--raw", "fast", "-"}, 2},
+    Usage{"DecodeStandardInputTwice", {"decode", "-", "-"}, 2},
+    Usage{"DecodeBookWithoutFile", {"decode", "a.wav", "--book"}, 2},
+    Usage{"DecodeEmptyFileName", {"decode", ""}, 2},
+#ifdef SORVEL_TOOL_LISTEN
+    Usage{"ListenHelp", {"listen", "--help"}, 0},
+    Usage{"ListenUnknownOption", {"listen", "--loud"}, 2},
+    Usage{"ListenModeOutOfRange", {"listen", "--mode", "4"}, 2},
+#endif
+};
+
+INSTANTIATE_TEST_SUITE_P(Arguments, SorvelDtmfUsage, ::testing::ValuesIn(kUsages),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SorvelDtmfEncode, FailsWhenTheFileCannotBeWritten)
 {

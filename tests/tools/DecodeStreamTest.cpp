@@ -1,0 +1,101 @@
+// decode - : standard input as a stream. Codes come out while the stream still runs, an
+// hour of it needs no more memory than its first minutes, and a stop signal prints the
+// code in progress.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tools/ToolFiles.h"
+#include "tools/ToolProcess.h"
+
+namespace sorvel {
+namespace {
+
+using test::TestSignal;
+using test::ToolProcess;
+
+// The header a writer that cannot seek back leaves: no sizes.
+std::string StreamWavHeader()
+{
+    return "RIFF" + test::Le32(0xFFFFFFFF) + "WAVE" + test::Fmt{}.Bytes() + "data" + test::Le32(0xFFFFFFFF);
+}
+
+// Writes the samples in pieces of 10 ms, each after 5 ms: slower than a pipe can go.
+void WriteSlowly(ToolProcess& tool, const std::vector<int16_t>& samples)
+{
+    constexpr std::size_t kPiece = 110;
+    for (std::size_t at = 0; at < samples.size(); at += kPiece) {
+        const std::size_t n = std::min(kPiece, samples.size() - at);
+        ASSERT_TRUE(tool.Write(samples.data() + at, n * 2));
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+TEST(DecodeStream, ACodeIsPrintedOnceItsBlankTimeHasPassedWhileTheStreamRunsOn)
+{
+    ToolProcess tool({"decode", "-"});
+    ASSERT_TRUE(tool.Started());
+    ASSERT_TRUE(tool.Write(StreamWavHeader()));
+    WriteSlowly(tool, TestSignal().Silence(200).Code("159").Silence(3500).Samples());
+    ASSERT_TRUE(tool.WaitForLine(10000)) << "nothing before the end of the stream: " << tool.Output();
+    EXPECT_EQ(tool.Output(), "159\n");
+
+    WriteSlowly(tool, TestSignal().Code("26").Silence(300).Samples());
+    tool.CloseInput();
+    EXPECT_EQ(tool.Finish(), 0);
+    EXPECT_EQ(tool.Output(), "159\n26\n");
+}
+
+class DecodeStreamStop : public ::testing::TestWithParam<int> {};
+
+TEST_P(DecodeStreamStop, PrintsTheCodeInProgressAndExitsZero)
+{
+    ToolProcess tool({"decode", "--raw", "11025", "--times", "-"});
+    ASSERT_TRUE(tool.Started());
+    // Far less silence after the code than the blank time: only the stop can end it.
+    ASSERT_TRUE(tool.Write(TestSignal().Silence(1000).Code("4#").Silence(500).Samples()));
+    // The stream stays open; the signal comes once the samples are surely read.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    EXPECT_EQ(tool.Output(), "");
+    kill(tool.Pid(), GetParam());
+    EXPECT_EQ(tool.Finish(), 0);
+    ASSERT_EQ(tool.Output().size(), std::string("1.xxx\t4#\n").size()) << tool.Output();
+    EXPECT_EQ(tool.Output().substr(5), "\t4#\n");
+    EXPECT_NEAR(std::stod(tool.Output()), 1.2, 0.05); // the onset of '#', the last symbol after a pause
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, DecodeStreamStop, ::testing::Values(SIGINT, SIGTERM),
+                         [](const auto& info) { return std::string(info.param == SIGINT ? "Int" : "Term"); });
+
+TEST(DecodeStream, AnHourRunsInTheMemoryOfItsFirstMinutes)
+{
+    // Ten seconds with one code in them, over and over.
+    const std::vector<int16_t> unit = TestSignal().Silence(500).Code("1234").Silence(8700).Samples();
+    constexpr int kUnits = 360; // an hour
+    constexpr int kEarly = 36;  // six minutes: the ring has been filled several times over
+    ToolProcess tool({"decode", "--raw", "11025", "-"});
+    ASSERT_TRUE(tool.Started());
+    long early = 0;
+    for (int i = 0; i < kUnits; ++i) {
+        ASSERT_TRUE(tool.Write(unit)) << "unit " << i;
+        if (i == kEarly)
+            early = tool.PeakKb();
+    }
+    const long late = tool.PeakKb();
+    tool.CloseInput();
+    EXPECT_EQ(tool.Finish(), 0);
+    std::string expected;
+    for (int i = 0; i < kUnits; ++i)
+        expected += "1234\n";
+    EXPECT_EQ(tool.Output(), expected);
+    ASSERT_GT(early, 0);
+    // 54 minutes more sound (over 70 MB of samples) may not add a megabyte.
+    EXPECT_LT(late - early, 1024) << "peak " << early << " kB after 6 min, " << late << " kB after 60";
+}
+
+} // namespace
+} // namespace sorvel

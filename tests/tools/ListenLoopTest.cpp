@@ -1,0 +1,96 @@
+// listen on the real Qt input over the private PulseAudio loop: a code another process
+// plays into the loop is printed with its code-book name when the stop signal ends the
+// reception, with the profile's settings read and the profile left as it was.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <iterator>
+#include <string>
+#include <thread>
+
+#include "shell/ScratchDir.h"
+#include "tools/ToolFiles.h"
+#include "tools/ToolProcess.h"
+#include "tools/ToolRun.h"
+
+namespace sorvel {
+namespace {
+
+using test::ToolProcess;
+
+constexpr auto kStreamStart = std::chrono::milliseconds(1500); // a stream may stall when it opens
+
+class ListenLoopTest : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        // The tool's profile lives here, not in the user's configuration.
+        setenv("XDG_CONFIG_HOME", m_dir.Path().c_str(), 1);
+        std::filesystem::create_directories(m_dir.Path() / "sorvel");
+    }
+
+    // The sound of the code, played into the loop by another process.
+    void Play(const std::string& code)
+    {
+        const std::string wav = m_dir / "code.wav";
+        test::WriteWav(wav, test::TestSignal().Silence(300).Code(code).Silence(300));
+        ASSERT_EQ(std::system(("paplay " + test::ShellQuote(wav)).c_str()), 0);
+    }
+
+    ScratchDir m_dir;
+};
+
+TEST_F(ListenLoopTest, ListsTheLoopsInput)
+{
+    const test::ToolRun run = test::RunTool({"listen", "--list-devices"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("*loopin\tLoopIn\n"), std::string::npos) << run.out;
+}
+
+TEST_F(ListenLoopTest, TheStopSignalPrintsTheCodeInProgressWithItsName)
+{
+    // Two-character codes are logged only because the profile says so.
+    const std::string profile = m_dir / "sorvel/SORVEL.INI";
+    const std::string profileText = "[SOR_VEL]\nHist_Great3Chr=0\n";
+    test::WriteBytes(profile, profileText);
+    const std::string book = m_dir / "book.dt";
+    test::WriteBytes(book, test::BookBytes({{"Gate \x8E\xF3\x90\x4D", "15"}})); // "Gate 受信" in CP932
+
+    ToolProcess tool({"listen", "--book", book, "--device", "LoopIn"});
+    ASSERT_TRUE(tool.Started());
+    std::this_thread::sleep_for(kStreamStart);
+    Play("15");
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    // Without a following code the history has not logged it yet: only the stop does.
+    EXPECT_EQ(tool.Output(), "");
+    kill(tool.Pid(), SIGINT);
+    EXPECT_EQ(tool.Finish(), 0);
+    EXPECT_EQ(tool.Output(), "15\tGate 受信\n");
+    EXPECT_EQ(test::ReadBytes(profile), profileText);
+    // Nothing beside the profile either (a write would go through a temporary file there).
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_dir.Path() / "sorvel"), {}), 1);
+}
+
+TEST_F(ListenLoopTest, JsonLinesCarryTheDeviceAndTheTime)
+{
+    ToolProcess tool({"listen", "--json"});
+    ASSERT_TRUE(tool.Started());
+    std::this_thread::sleep_for(kStreamStart);
+    const auto before = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    Play("*0#");
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    kill(tool.Pid(), SIGTERM);
+    EXPECT_EQ(tool.Finish(), 0);
+    const std::string& out = tool.Output();
+    EXPECT_EQ(out.rfind("{\"device\": \"LoopIn\", \"time\": ", 0), 0u) << out;
+    EXPECT_NE(out.find(", \"code\": \"*0#\", \"name\": \"\"}\n"), std::string::npos) << out;
+    const double time = std::stod(out.substr(out.find("\"time\": ") + 8));
+    EXPECT_GE(time, double(before));
+    EXPECT_LE(time, double(before) + 10);
+}
+
+} // namespace
+} // namespace sorvel
