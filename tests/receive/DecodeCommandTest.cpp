@@ -106,7 +106,7 @@ TEST(DecodeCommand, UnreadableFileIsRefusedWithTheReason)
     const ToolRun run = RunTool({"decode", wav.path});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_NE(run.err.find("ファイルの読み込みに失敗しました"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(wav.path), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("not PCM (format tag 3)"), std::string::npos) << run.err;
 
     const ToolRun missing = RunTool({"decode", wav.path + ".none"});
@@ -118,7 +118,6 @@ TEST(DecodeCommand, WrongArgumentsGiveTheUsage)
 {
     const std::vector<std::vector<std::string>> wrong = {
         {"decode"},
-        {"decode", "a.wav", "b.wav"},
         {"decode", "a.wav", "--mode", "0"},
         {"decode", "a.wav", "--mode", "4"},
         {"decode", "a.wav", "--trigger", "7"},
@@ -130,7 +129,8 @@ TEST(DecodeCommand, WrongArgumentsGiveTheUsage)
     for (const auto& args : wrong) {
         const ToolRun run = RunTool(args);
         EXPECT_EQ(run.exitCode, 2) << args.back();
-        EXPECT_NE(run.err.find("usage: sorvel-dtmf decode FILE"), std::string::npos) << args.back();
+        EXPECT_NE(run.err.find("usage: sorvel-dtmf decode [OPTIONS] FILE..."), std::string::npos)
+            << args.back();
     }
     const ToolRun help = RunTool({"decode", "--help"});
     EXPECT_EQ(help.exitCode, 0);

@@ -18,6 +18,8 @@ constexpr std::size_t kOutputSlack = 1024; // output room beyond the ratio, for 
 
 int16_t ToSample(float v)
 {
+    if (std::isnan(v))
+        return 0;
     const float r = std::nearbyint(v);
     return static_cast<int16_t>(std::clamp(r, -32768.0f, 32767.0f));
 }

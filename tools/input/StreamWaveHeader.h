@@ -1,0 +1,26 @@
+#pragma once
+// The header of a WAV file arriving as a stream (a pipe from sox, ffmpeg, arecord, rtl_fm...):
+// read forward only, up to the first byte of the "data" chunk. Writers that cannot seek back
+// leave the sizes at 0 or 0xFFFFFFFF, so such a data size means "until the stream ends"; every
+// other size is a claim the stream may not keep. Nothing read here is held beyond a fixed
+// buffer, whatever the sizes say.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "sound/WaveFormat.h"
+#include "tools/input/ByteInput.h"
+
+namespace sorvel::tools {
+
+struct StreamWaveHeader {
+    WaveFormat format;                 // with the PCM tag, also for an extensible header
+    std::optional<uint32_t> dataBytes; // none: until the end of the stream
+};
+
+// Reads a RIFF (or RF64) WAVE header with integer PCM samples, plain or extensible. False with
+// a reason in plain English when the stream holds something else or ends first.
+bool ReadStreamWaveHeader(ByteInput& in, StreamWaveHeader& header, std::string& reason);
+
+} // namespace sorvel::tools
