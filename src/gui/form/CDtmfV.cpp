@@ -105,8 +105,6 @@ CDtmfV::CDtmfV(sorvel::CDtmfD& document, std::string startupDirectory, QWidget* 
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);
     setPalette(pal);
-    const DialogUnits units(DialogFont());
-    setMinimumSize(units.Size(kFormWidthDlu, kFormHeightDlu));
 
     CreateFormControls(this);
     m_pCodeEdit = FindControl<QLineEdit>(this, IDC_CODE);
@@ -177,6 +175,12 @@ bool CDtmfV::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+QSize CDtmfV::sizeHint() const
+{
+    // The form's template size; the frame may still be made smaller, clipping the form.
+    return DialogUnits(DialogFont()).Size(kFormWidthDlu, kFormHeightDlu);
 }
 
 // --- initial update and teardown

@@ -37,6 +37,7 @@ class CDtmfV : public QWidget, public sorvel::EngineHost {
     void InstallMenuBar(
         QMainWindow& frame); // the menu bar and every accelerator of the main window onto the frame
     sorvel::CDtmfEngine& Engine();
+    QSize sizeHint() const override;
 
     // A command of the menu, an accelerator or a button, by its id. Disabled commands are ignored.
     void OnCommand(int id);

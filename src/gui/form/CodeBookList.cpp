@@ -10,7 +10,7 @@ CodeBookList::CodeBookList(sorvel::CDtmfD::ListBox& box, QListWidget& widget)
     : QObject(&widget), m_box(box), m_widget(widget)
 {
     m_widget.setSelectionMode(QAbstractItemView::SingleSelection);
-    m_widget.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_widget.setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_widget.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(&m_widget, &QListWidget::itemSelectionChanged, this, &CodeBookList::TakeUserSelection);
     ShowItems();
