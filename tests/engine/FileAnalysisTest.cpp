@@ -8,6 +8,7 @@
 #include "engine/EngineRig.h"
 #include "engine/SoundErrors.h"
 #include "engine/TestSignal.h"
+#include "receive/DtmfAtRate.h"
 #include "sound/WavBytes.h"
 
 namespace sorvel {
@@ -94,10 +95,35 @@ INSTANTIATE_TEST_SUITE_P(Files, FileFormats,
                          ::testing::Values(FormatCase{"mono11025x16", 11025, 1, 16},
                                            FormatCase{"mono22050x16", 22050, 1, 16},
                                            FormatCase{"stereo44100x16", 44100, 2, 16},
-                                           FormatCase{"mono11025x8", 11025, 1, 8},
-                                           // taken frame by frame as if it were 11025 Hz
-                                           FormatCase{"mono8000x16", 8000, 1, 16}),
+                                           FormatCase{"mono11025x8", 11025, 1, 8}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+class ResampledFile : public ::testing::TestWithParam<uint32_t> {};
+
+TEST_P(ResampledFile, CodeIsFoundAndTheFilePlaysAtItsTrueSpeed)
+{
+    // Made at the file's own rate: only a real conversion to 11025 Hz keeps the tones in tune.
+    const uint32_t rate = GetParam();
+    const std::vector<int16_t> signal = test::DtmfAtRate{.rate = rate}.Code("159");
+    std::string data;
+    for (int16_t v : signal)
+        data += Le16(static_cast<uint16_t>(v));
+    TempFile file;
+    WriteBytes(file.path, Riff(Fmt{.rate = rate}.Bytes() + Chunk("data", data)));
+    EngineRig rig;
+    rig.host.AddBookEntry("Gate", "159");
+    rig.engine->StartFileAnalysis(file.path);
+    ASSERT_TRUE(rig.host.messages.empty());
+    RunToEnd(rig);
+    ASSERT_EQ(rig.engine->History().size(), 1u);
+    EXPECT_EQ(rig.engine->History().front()->m_code, "159");
+    EXPECT_EQ(rig.engine->History().front()->m_name, "Gate");
+    // As long as the file: round(frames x 11025 / rate) samples played.
+    EXPECT_EQ(rig.sim.Played().size(), (uint64_t{signal.size()} * 11025 + rate / 2) / rate);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ResampledFile, ::testing::Values(48000u, 8000u),
+                         [](const auto& info) { return std::to_string(info.param) + "Hz"; });
 
 TEST(FileAnalysis, ACodeAtTheVeryEndIsFlushed)
 {
@@ -231,7 +257,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BadFile{"noData", Riff(Fmt{}.Bytes())},
                       BadFile{"emptyData", Riff(Fmt{}.Bytes() + Chunk("data", ""))},
                       BadFile{"truncatedData", Riff(Fmt{}.Bytes() + Chunk("data", "ab", 4000))},
-                      BadFile{"notRiff", std::string("RIFX0000WAVE")}),
+                      BadFile{"notRiff", std::string("RIFX0000WAVE")},
+                      BadFile{"rate0", Riff(Fmt{1, 1, 0, 16}.Bytes() + Chunk("data", "abcd"))},
+                      BadFile{"rate3000", Riff(Fmt{1, 1, 3000, 16}.Bytes() + Chunk("data", "abcd"))}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FileAnalysis, RefusedWhileReceiving)
