@@ -138,5 +138,19 @@ TEST(HelpDirectoryTest, TheBuiltProgramFindsTheCopiedPages)
     EXPECT_EQ(QDir(directory).canonicalPath(), QDir(SORVEL_BUILD_DIR "/share/sorvel/help").canonicalPath());
 }
 
+TEST(HelpDirectoryTest, PrintedOnlyWhenAsked)
+{
+    qunsetenv("SORVEL_PRINT_HELP_DIR");
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(PrintHelpDirectoryIfAsked());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+
+    qputenv("SORVEL_PRINT_HELP_DIR", "1");
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(PrintHelpDirectoryIfAsked());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), HelpDirectory().toStdString() + "\n");
+    qunsetenv("SORVEL_PRINT_HELP_DIR");
+}
+
 } // namespace
 } // namespace sorvel::gui

@@ -6,12 +6,24 @@
 #include <cstdio>
 
 namespace sorvel::gui {
+namespace {
+
+QString ExecutableDirectory()
+{
+    if (QCoreApplication::instance())
+        return QCoreApplication::applicationDirPath();
+    // Before QApplication exists (the packaging check runs without a display).
+    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section(QLatin1Char('/'), 0, -2);
+}
+
+} // namespace
 
 QString HelpDirectoryFor(const QString& executableDir)
 {
     const QDir dir(executableDir);
+    // SORVEL_HELP_FROM_BINDIR: the install layout's help directory relative to its bin directory.
     for (const QString& candidate :
-         {QStringLiteral("../share/sorvel/help"), QStringLiteral("share/sorvel/help")}) {
+         {QStringLiteral(SORVEL_HELP_FROM_BINDIR), QStringLiteral(SORVEL_HELP_IN_BUILD_TREE)}) {
         const QString path = QDir::cleanPath(dir.absoluteFilePath(candidate));
         if (QFileInfo(path + QStringLiteral("/index.html")).isFile())
             return path;
@@ -21,7 +33,7 @@ QString HelpDirectoryFor(const QString& executableDir)
 
 QString HelpDirectory()
 {
-    return HelpDirectoryFor(QCoreApplication::applicationDirPath());
+    return HelpDirectoryFor(ExecutableDirectory());
 }
 
 bool PrintHelpDirectoryIfAsked()

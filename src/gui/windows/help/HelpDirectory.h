@@ -8,11 +8,12 @@
 namespace sorvel::gui {
 
 // The help directory for a program whose executable sits in `executableDir`: the first of
-// <dir>/../share/sorvel/help and <dir>/share/sorvel/help that holds the contents page, or
-// empty.
+// the installed place (by default <dir>/../share/sorvel/help) and <dir>/share/sorvel/help that
+// holds the contents page, or empty.
 QString HelpDirectoryFor(const QString& executableDir);
 
-// HelpDirectoryFor the running program's own directory.
+// HelpDirectoryFor the running program's own directory; works before the application object
+// exists.
 QString HelpDirectory();
 
 // Packaging checks: with SORVEL_PRINT_HELP_DIR set in the environment, prints HelpDirectory()
