@@ -12,6 +12,7 @@ packages=(
   sox multimon-ng libspandsp-dev
   libsoxr-dev libsndfile1-dev libsox-fmt-all flac vorbis-tools
   xvfb xauth fonts-ipafont-gothic qt6-qpa-plugins
+  desktop-file-utils appstream librsvg2-bin dpkg-dev man-db groff-base gzip
 )
 
 missing=()
