@@ -4,6 +4,7 @@
 // calls that feed them.
 
 #include <cstdint>
+#include <memory>
 
 class QWidget;
 
@@ -12,6 +13,8 @@ class CDtmfEngine;
 }
 
 namespace sorvel::gui {
+
+class CMonitorDlg;
 
 class FormWindows {
   public:
@@ -39,6 +42,7 @@ class FormWindows {
   private:
     QWidget& m_form;
     sorvel::CDtmfEngine& m_engine;
+    std::unique_ptr<CMonitorDlg> m_pMonitor; // kept for the run, its window only while open
     bool m_bHistoryWanted = false;
 };
 

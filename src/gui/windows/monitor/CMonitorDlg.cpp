@@ -43,11 +43,8 @@ CMonitorDlg::CMonitorDlg(CDtmfEngine& engine, QWidget* owner)
     connect(&m_redrawTimer, &QTimer::timeout, this, &CMonitorDlg::RedrawAll);
 }
 
-CMonitorDlg::~CMonitorDlg()
-{
-    if (m_bOpen)
-        Close();
-}
+// The window goes with the object; the engine may already be gone, so it is not touched.
+CMonitorDlg::~CMonitorDlg() = default;
 
 void CMonitorDlg::CreateControls()
 {

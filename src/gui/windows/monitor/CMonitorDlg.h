@@ -30,7 +30,8 @@ class CMonitorDlg : public QDialog {
     static constexpr int kRedrawTimerId = 123;
     static constexpr int kRedrawDelayMs = 10;
 
-    // The engine must outlive the dialog: closing the window lifts its analysis prohibition.
+    // Closing the window lifts the engine's analysis prohibition; the destructor leaves the
+    // engine alone, so the engine may go first.
     CMonitorDlg(CDtmfEngine& engine, QWidget* owner);
     ~CMonitorDlg() override;
 
