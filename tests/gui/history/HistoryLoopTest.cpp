@@ -1,0 +1,197 @@
+// The history window and the browser on the real Qt sound devices over the private
+// PulseAudio loop: a code played into the loop is received with voice recording on, its
+// record plays from the history window into the loop, where a recording of it decodes to
+// the record's key, and once saved the browser lists the file with its comment.
+// Every wait has a limit; a stream may stall for about a second when it opens.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTimer>
+#include <map>
+
+#include "common/FileDialog.h"
+#include "history/HistoryFixture.h"
+#include "qtaudio/QtWaveDevices.h"
+#include "windows/browser/CVoiceBrowserDlg.h"
+
+namespace sorvel::test {
+namespace {
+
+constexpr int kStallMs = 3000;    // far more than the stall at a stream's start
+constexpr int kProcessMs = 20000; // a helper process's whole run
+
+// The engine's timers as Qt timers and the clocks real: the event loop drives the engine.
+class LoopHost : public FakeEngineHost {
+  public:
+    void Attach(CDtmfEngine* engine, gui::CHistoryDlg* window)
+    {
+        m_engine = engine;
+        m_window = window;
+    }
+    void StartTimer(int id, int periodMs) override
+    {
+        auto& timer = m_timers[id];
+        if (!timer) {
+            timer = std::make_unique<QTimer>();
+            QObject::connect(timer.get(), &QTimer::timeout, [this, id] {
+                if (m_engine)
+                    m_engine->OnTimer(id);
+            });
+        }
+        timer->start(periodMs);
+        FakeEngineHost::StartTimer(id, periodMs);
+    }
+    void KillTimer(int id) override
+    {
+        if (auto it = m_timers.find(id); it != m_timers.end())
+            it->second->stop();
+        FakeEngineHost::KillTimer(id);
+    }
+    void RefreshHistory() override
+    {
+        if (m_window)
+            m_window->RefreshHistory();
+    }
+    uint32_t TickCount() override { return static_cast<uint32_t>(m_clock.elapsed()) + 1000000u; }
+    std::time_t Now() override { return std::time(nullptr); }
+    std::tm LocalTime(std::time_t t) override
+    {
+        std::tm tm{};
+        localtime_r(&t, &tm);
+        return tm;
+    }
+
+  private:
+    CDtmfEngine* m_engine = nullptr;
+    gui::CHistoryDlg* m_window = nullptr;
+    std::map<int, std::unique_ptr<QTimer>> m_timers;
+    QElapsedTimer m_clock{[] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }()};
+};
+
+QString Tool()
+{
+    return QStringLiteral(SORVEL_BUILD_DIR "/sorvel-dtmf");
+}
+
+// Runs a command to its end; its standard output, or nothing when it failed.
+std::string RunToEnd(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(kProcessMs)) {
+        p.kill();
+        p.waitForFinished(2000);
+        ADD_FAILURE() << program.toStdString() << " did not finish";
+        return {};
+    }
+    EXPECT_EQ(p.exitCode(), 0) << program.toStdString() << ": " << p.readAllStandardError().toStdString();
+    return p.readAllStandardOutput().toStdString();
+}
+
+void Finish(QProcess& process)
+{
+    process.terminate();
+    if (!process.waitForFinished(kProcessMs)) {
+        process.kill();
+        process.waitForFinished(2000);
+    }
+}
+
+TEST(HistoryLoop, AReceivedRecordPlaysIntoTheLoopAndIsSavedAndBrowsed)
+{
+    g_settings = Settings{};
+    g_settings.Voice_RegistSw = 1;
+    g_settings.Voice_RegistMode = 0;
+    g_settings.Voice_RegistTime = 2;
+    g_nVoiceFiles = 0;
+    ScratchDir scratch;
+    MessageRecorder messages;
+    QtWaveDevices devices;
+    SetWaveDevices(&devices);
+    LoopHost host;
+    host.startupDirectory = scratch.Path().string();
+    auto engine = std::make_unique<CDtmfEngine>(host);
+    auto window = std::make_unique<gui::CHistoryDlg>(*engine, nullptr);
+    host.Attach(engine.get(), window.get());
+    engine->OnInitialUpdate();
+    window->OpenHistory();
+
+    // Long tones, so that the record, which begins with the last key, holds enough of it.
+    const QString code = QString::fromStdString(scratch / "code.wav");
+    RunToEnd(Tool(), {"encode", "1590", "-o", code, "--mark", "300", "--blank", "200"});
+    engine->StartReceive();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return engine->Pass().m_lWritePos > 0; }, kStallMs));
+    QProcess player;
+    player.start("paplay", {code});
+    ASSERT_TRUE(player.waitForStarted(kProcessMs));
+    const bool recorded = QTest::qWaitFor(
+        [&] { return !engine->History().empty() && engine->History().front()->HasVoiceRecord(); },
+        kProcessMs);
+    player.waitForFinished(kProcessMs);
+    engine->StopReceive();
+    ASSERT_TRUE(recorded) << "code so far: " << engine->Code();
+    ASSERT_EQ(engine->History().front()->m_code, "1590");
+
+    auto* list = gui::FindControl<QListWidget>(window.get(), gui::CHistoryDlg::kListId);
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_EQ(list->item(0)->text().at(14), QLatin1Char('+'));
+    list->setCurrentRow(0);
+
+    const QString heard = QString::fromStdString(scratch / "heard.wav");
+    QProcess recorder;
+    recorder.start("parecord",
+                   {"--rate=11025", "--channels=1", "--format=s16le", "--file-format=wav", heard});
+    ASSERT_TRUE(recorder.waitForStarted(kProcessMs));
+    QTest::qWait(kStallMs / 2); // past the recorder's own start
+    QTest::mouseClick(gui::FindControl<QPushButton>(window.get(), gui::CHistoryDlg::kPlayId), Qt::LeftButton);
+    ASSERT_TRUE(window->IsPlaying());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window->IsPlaying(); }, kProcessMs));
+    EXPECT_TRUE(gui::FindControl<QPushButton>(window.get(), gui::CHistoryDlg::kPlayId)->isEnabled());
+    QTest::qWait(500); // the tail reaches the recorder
+    Finish(recorder);
+    EXPECT_EQ(RunToEnd(Tool(), {"decode", heard}), "0\n");
+
+    const std::string saved = scratch / "kept.wav";
+    gui::FileDialog::SetResponder(
+        [&](const gui::FileDialogRequest&) { return QString::fromStdString(saved); });
+    QTest::mouseClick(gui::FindControl<QPushButton>(window.get(), gui::CHistoryDlg::kSaveId), Qt::LeftButton);
+    gui::FileDialog::SetResponder({});
+    EXPECT_EQ(list->item(0)->text().at(14), QLatin1Char('*'));
+    EXPECT_EQ(g_settings.Default_directory, scratch.Path().string());
+
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(scratch.Path());
+    {
+        gui::CVoiceBrowserDlg browser;
+        auto* files = gui::FindControl<QListWidget>(&browser, gui::CVoiceBrowserDlg::kFileListId);
+        const auto found = files->findItems(QStringLiteral("kept.wav"), Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1);
+        files->setCurrentItem(found[0]);
+        const QString comment =
+            gui::FindControl<QLineEdit>(&browser, gui::CVoiceBrowserDlg::kCommentId)->text();
+        EXPECT_TRUE(comment.startsWith(QStringLiteral("Sorvelintaka 受信記録"))) << comment.toStdString();
+        EXPECT_TRUE(comment.contains(QStringLiteral("ｺｰﾄﾞ:1590"))) << comment.toStdString();
+    }
+    std::filesystem::current_path(previous);
+    EXPECT_TRUE(messages.Shown().empty());
+    EXPECT_TRUE(host.messages.empty());
+
+    window->CloseHistory();
+    engine->Teardown();
+    host.Attach(nullptr, nullptr);
+    window.reset();
+    engine.reset();
+    SetWaveDevices(nullptr);
+    // Closed streams are deleted from the event loop and the server answers their closing a
+    // little later: both are let through before the test ends.
+    QTest::qWait(300);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace
+} // namespace sorvel::test
