@@ -118,9 +118,9 @@ CDtmfV::CDtmfV(sorvel::CDtmfD& document, std::string startupDirectory, QWidget* 
 
 CDtmfV::~CDtmfV()
 {
-    // The engine goes first, while the timers and windows it may reach still exist.
-    m_pEngine.reset();
+    // The windows hold on to the engine, and the engine's destructor calls nobody: windows first.
     m_pWindows.reset();
+    m_pEngine.reset();
 }
 
 sorvel::CDtmfEngine& CDtmfV::Engine()
@@ -149,30 +149,23 @@ void CDtmfV::ConnectControls()
     connect(list, &QListWidget::itemDoubleClicked, this, [this] { OnSet(); });
     list->installEventFilter(this);
     m_pCodeEdit->installEventFilter(this);
-    // The second press of a double click on the monitor button would toggle it back.
-    FindControl<QPushButton>(this, IDC_MONITOR)->installEventFilter(this);
 }
 
 bool CDtmfV::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
+    if (type != QEvent::FocusIn && type != QEvent::FocusOut)
+        return QWidget::eventFilter(watched, event);
+    const bool in = type == QEvent::FocusIn;
     if (watched == m_pCodeEdit) {
-        if (type == QEvent::FocusIn)
-            m_nFocus = 2;
-        else if (type == QEvent::FocusOut) {
-            m_nFocus = 0;
-            // An edit keeps its selection while another control has the focus, so that a
-            // keypad button clicked with the mouse can still replace it.
+        m_nFocus = in ? 2 : 0;
+        // An edit keeps its selection while another control has the focus, so that a keypad
+        // button clicked with the mouse can still replace it.
+        if (!in)
             m_keptSelection = {m_pCodeEdit->text(), m_pCodeEdit->selectionStart(),
                                m_pCodeEdit->selectionLength()};
-        }
     } else if (watched == FindControl<QListWidget>(this, IDC_LIST)) {
-        if (type == QEvent::FocusIn)
-            m_nFocus = 1;
-        else if (type == QEvent::FocusOut)
-            m_nFocus = 0;
-    } else if (type == QEvent::MouseButtonDblClick) {
-        return true;
+        m_nFocus = in ? 1 : 0;
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -620,6 +613,7 @@ void CDtmfV::ReadForm(sorvel::FormData& form)
 void CDtmfV::RefreshForm(const sorvel::FormData& form)
 {
     m_pCodeEdit->setText(FromCp932(form.m_strCode));
+    m_keptSelection = {}; // new text, no selection
     m_listBox.SelectString(-1, form.m_strSelTitle);
     m_pList->ShowSelection();
     m_pStatusEdit->setPlainText(StatusForEdit(form.m_strStatus));

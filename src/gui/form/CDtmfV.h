@@ -140,7 +140,6 @@ class CDtmfV : public QWidget, public sorvel::EngineHost {
     std::unique_ptr<AcceleratorFilter> m_pAccelerators;
     MainMenu* m_pMenu = nullptr;
     std::unique_ptr<FormWindows> m_pWindows;
-    // The engine last: it is destroyed first, while everything it may reach still exists.
     std::unique_ptr<sorvel::CDtmfEngine> m_pEngine;
 };
 
