@@ -1,12 +1,13 @@
 #include <QApplication>
 
-#include "send/ToneTable.h"
-#include "shell/SettingsProfile.h"
+#include "qtaudio/QtWaveDevices.h"
+#include "shell/CDtmfApp.h"
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    sorvel::LoadSettingsAtStartup();
-    sorvel::BuildToneTable();
-    return 0;
+    sorvel::QtWaveDevices devices;
+    sorvel::gui::CDtmfApp theApp(devices);
+    theApp.InitInstance();
+    return app.exec();
 }

@@ -1,0 +1,124 @@
+#include "CDtmfApp.h"
+
+#include <QApplication>
+#include <QSessionManager>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "CMainFrame.h"
+#include "DialogColours.h"
+#include "ShutdownSignals.h"
+#include "SoundServerSettle.h"
+#include "WindowCloser.h"
+#include "common/MessageBox.h"
+#include "form/CDtmfV.h"
+#include "send/ToneTable.h"
+#include "shell/Settings.h"
+#include "shell/SettingsProfile.h"
+
+namespace sorvel::gui {
+
+CDtmfApp::CDtmfApp(WaveDevices& devices, QObject* parent) : QObject(parent), m_devices(devices) {}
+
+CDtmfApp::~CDtmfApp()
+{
+    m_closer.reset();
+    m_frame.reset(); // the form goes with its frame, before the book it shows
+    SetWaveDevices(nullptr);
+}
+
+bool CDtmfApp::InitInstance()
+{
+    // A signal that arrives while starting waits in its pipe and closes the window at once.
+    m_signals = std::make_unique<ShutdownSignals>();
+    connect(m_signals.get(), &ShutdownSignals::Received, this, &CDtmfApp::RequestClose);
+#ifndef QT_NO_SESSIONMANAGER
+    connect(qApp, &QGuiApplication::commitDataRequest, this, &CDtmfApp::CommitData, Qt::DirectConnection);
+#endif
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &CDtmfApp::ExitInstance);
+
+    ApplyDialogColours();
+    ReadStartupDirectory();
+    LoadSettingsAtStartup();
+    SetWaveDevices(&m_devices);
+
+    const ToneBuildResult tones = BuildToneTable();
+    for (int i = 0; i < tones.failures; ++i)
+        MessageBox::Show(nullptr, QStringLiteral("メモリエラー"), QStringLiteral("DTMF"));
+
+    m_frame = std::make_unique<CMainFrame>(g_settings);
+    m_view = new CDtmfV(m_document, m_strStartupDirectory, m_frame.get());
+    m_frame->setCentralWidget(m_view);
+    m_view->InstallMenuBar(*m_frame);
+    connect(m_frame.get(), &CMainFrame::Closing, this, &CDtmfApp::ExitInstance);
+    connect(m_view, &CDtmfV::ExitRequested, m_frame.get(), &QWidget::close);
+    connect(m_view, &CDtmfV::DocumentTitleChanged, this, &CDtmfApp::UpdateCaption);
+    m_closer = std::make_unique<WindowCloser>(*m_frame);
+
+    const BookResult loaded = m_document.OnNewDocument();
+    if (loaded.Ok())
+        m_document.SetPathName(m_strBookPath); // Ctrl+S goes to the same file as the shutdown
+    UpdateCaption();
+    m_frame->show();
+    if (!loaded.Ok())
+        MessageBox::Show(m_frame.get(), QString::fromStdString(loaded.m_strMessage),
+                         QString::fromLatin1(kAppTitle), BoxIcon::kExclamation);
+    m_view->OnInitialUpdate();
+    return true;
+}
+
+void CDtmfApp::ReadStartupDirectory()
+{
+    std::error_code error;
+    const std::filesystem::path cwd = std::filesystem::current_path(error);
+    m_strStartupDirectory = error ? std::string() : cwd.string();
+    m_strBookPath = m_strStartupDirectory.empty()
+                        ? std::string(CDtmfD::kBookFileName)
+                        : (std::filesystem::path(m_strStartupDirectory) / CDtmfD::kBookFileName).string();
+}
+
+void CDtmfApp::UpdateCaption()
+{
+    if (m_frame)
+        m_frame->SetDocumentTitle(QString::fromStdString(m_document.GetTitle()));
+}
+
+void CDtmfApp::RequestClose()
+{
+    if (m_closer && !m_bShutDown)
+        m_closer->Request();
+}
+
+void CDtmfApp::CommitData()
+{
+    if (m_bShutDown)
+        return;
+    SaveSettings();
+    SaveBook(false);
+}
+
+void CDtmfApp::ExitInstance()
+{
+    if (m_bShutDown || !m_view)
+        return;
+    m_bShutDown = true;
+    m_view->Teardown();
+    LetSoundServerSettle();
+    SaveSettings();
+    SaveBook(true);
+}
+
+void CDtmfApp::SaveBook(bool showFailure)
+{
+    const BookResult saved = m_document.OnSaveDocument(m_strBookPath);
+    if (saved.Ok())
+        return;
+    // Also on the terminal: at a logout nobody may be there to read the box.
+    std::fprintf(stderr, "sorvel: %s\n", saved.m_strMessage.c_str());
+    if (showFailure)
+        MessageBox::Show(m_frame.get(), QString::fromStdString(saved.m_strMessage),
+                         QString::fromLatin1(kAppTitle), BoxIcon::kExclamation);
+}
+
+} // namespace sorvel::gui
