@@ -1,12 +1,15 @@
 #include "form/FormWindows.h"
 
 #include "engine/CDtmfEngine.h"
+#include "windows/browser/CVoiceBrowserDlg.h"
+#include "windows/history/CHistoryDlg.h"
 #include "windows/monitor/CMonitorDlg.h"
 
 namespace sorvel::gui {
 
 FormWindows::FormWindows(QWidget& form, sorvel::CDtmfEngine& engine)
-    : m_form(form), m_engine(engine), m_pMonitor(std::make_unique<CMonitorDlg>(engine, &form))
+    : m_form(form), m_engine(engine), m_pMonitor(std::make_unique<CMonitorDlg>(engine, &form)),
+      m_pHistory(std::make_unique<CHistoryDlg>(engine, &form))
 {
 }
 
@@ -28,10 +31,22 @@ void FormWindows::OnMonitorButton()
 
 void FormWindows::OnHistoryButton()
 {
-    m_bHistoryWanted = !m_bHistoryWanted;
+    if (m_pHistory->IsOpen())
+        m_pHistory->CloseHistory();
+    else
+        m_pHistory->OpenHistory();
 }
 
-void FormWindows::OnVoiceBrowser() {}
+bool FormWindows::IsHistoryOpen() const
+{
+    return m_pHistory->IsOpen();
+}
+
+void FormWindows::OnVoiceBrowser()
+{
+    CVoiceBrowserDlg browser(&m_form);
+    browser.exec();
+}
 
 bool FormWindows::IsMonitorOpen() const
 {
@@ -53,6 +68,9 @@ void FormWindows::ShowSpectrum(const int16_t* mag, int firstBin, int lastBin)
     m_pMonitor->SetSpectrum(mag, firstBin, lastBin);
 }
 
-void FormWindows::RefreshHistory() {}
+void FormWindows::RefreshHistory()
+{
+    m_pHistory->RefreshHistory();
+}
 
 } // namespace sorvel::gui

@@ -14,6 +14,7 @@ class CDtmfEngine;
 
 namespace sorvel::gui {
 
+class CHistoryDlg;
 class CMonitorDlg;
 
 class FormWindows {
@@ -37,13 +38,13 @@ class FormWindows {
     void ShowSpectrum(const int16_t* mag, int firstBin, int lastBin);
     void RefreshHistory();
 
-    bool HistoryWanted() const { return m_bHistoryWanted; }
+    bool IsHistoryOpen() const;
 
   private:
     QWidget& m_form;
     sorvel::CDtmfEngine& m_engine;
     std::unique_ptr<CMonitorDlg> m_pMonitor; // kept for the run, its window only while open
-    bool m_bHistoryWanted = false;
+    std::unique_ptr<CHistoryDlg> m_pHistory; // kept for the run, its window only while open
 };
 
 } // namespace sorvel::gui
