@@ -32,6 +32,16 @@ endforeach()
 add_custom_target(sorvel_man_pages ALL DEPENDS ${sorvel_man_pages})
 install(FILES ${sorvel_man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
+# The release's changelog, compressed, where Debian looks for it.
+configure_file(${PROJECT_SOURCE_DIR}/packaging/changelog.in ${PROJECT_BINARY_DIR}/doc/changelog @ONLY)
+add_custom_command(
+  OUTPUT ${PROJECT_BINARY_DIR}/doc/changelog.gz
+  COMMAND ${SORVEL_GZIP} -9nkf ${PROJECT_BINARY_DIR}/doc/changelog
+  DEPENDS ${PROJECT_BINARY_DIR}/doc/changelog
+  VERBATIM)
+add_custom_target(sorvel_changelog ALL DEPENDS ${PROJECT_BINARY_DIR}/doc/changelog.gz)
+install(FILES ${PROJECT_BINARY_DIR}/doc/changelog.gz DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/sorvel)
+
 if(SORVEL_WITH_QT)
   install(TARGETS sorvel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/help/ja/ DESTINATION ${CMAKE_INSTALL_DATADIR}/sorvel/help)

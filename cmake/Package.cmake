@@ -18,16 +18,16 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Loaded at run time rather than linked: a Japanese font for the windows, the Wayland
 # platform plugin where the desktop runs Wayland.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-ipafont-gothic | fonts-noto-cjk, qt6-wayland")
+# CPack puts the summary above this body and indents it; an empty line becomes " .".
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "send and receive DTMF tones through the sound card
- Sorvelintaka sends DTMF codes (the tones of a telephone keypad) through the
- sound card, as whole codes or key by key, and receives them from its input,
- with a code book that names the codes, a reception history with optional
- voice records, decoding of stored WAV files and a monitor of the analysed
- signal. The user interface is Japanese.
- .
- The package also holds sorvel-dtmf, which writes DTMF codes to WAV files
- and decodes them on the command line.")
+    "Sorvelintaka sends DTMF codes (the tones of a telephone keypad) through the
+sound card, as whole codes or key by key, and receives them from its input,
+with a code book that names the codes, a reception history with optional
+voice records, decoding of stored WAV files and a monitor of the analysed
+signal. The user interface is Japanese.
+
+The package also holds sorvel-dtmf, which writes DTMF codes to WAV files
+and decodes them on the command line.")
 
 include(CPack)
 
