@@ -43,10 +43,15 @@ std::string CodeLineWriter::Format(const std::string& file, const FoundCode& fou
     return line + "\n";
 }
 
-bool CodeLineWriter::Write(const std::string& file, const FoundCode& found)
+bool CodeLineWriter::Write(const std::string& file, const FoundCode& found, bool flush)
 {
     const std::string line = Format(file, found);
     std::fwrite(line.data(), 1, line.size(), m_out);
+    return flush ? Flush() : !std::ferror(m_out);
+}
+
+bool CodeLineWriter::Flush()
+{
     return std::fflush(m_out) == 0 && !std::ferror(m_out);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // Writes found codes as lines: text ("[FILE:][SECONDS<tab>]CODE[<tab>NAME]") or one JSON
-// object a line. Every line is flushed at once, so a pipeline sees each code when it is found.
+// object a line.
 
 #include <cstdio>
 #include <string>
@@ -21,8 +21,10 @@ class CodeLineWriter {
     // namer may be null: no names (text output then has no name column).
     CodeLineWriter(std::FILE* out, LineFormat format, const CodeBookNamer* namer);
 
-    // False once the output cannot be written.
-    bool Write(const std::string& file, const FoundCode& found);
+    // False once the output cannot be written. A stream's lines are flushed one by one, so a
+    // pipeline sees each code when it is found; a file's lines together with Flush().
+    bool Write(const std::string& file, const FoundCode& found, bool flush);
+    bool Flush();
 
     // The line as written, without writing it.
     std::string Format(const std::string& file, const FoundCode& found) const;

@@ -58,8 +58,8 @@ int RunDecode(int argc, char** argv)
     std::mutex outputLock; // the stream's lines and the signal thread's last line
     bool writeFailed = false;
     bool readFailed = false;
-    auto write = [&](const std::string& file, const FoundCode& found) {
-        if (!writeFailed && !writer.Write(file, found))
+    auto write = [&](const std::string& file, const FoundCode& found, bool flush) {
+        if (!writeFailed && !writer.Write(file, found, flush))
             writeFailed = true;
     };
 
@@ -71,7 +71,7 @@ int RunDecode(int argc, char** argv)
         streamOptions.live = true;
         stream = std::make_unique<StreamDecoder>(streamOptions, [&](FoundCode found) {
             std::lock_guard<std::mutex> hold(outputLock);
-            write(kStandardInput, found);
+            write(kStandardInput, found, true);
         });
         // Before the workers start, so that none of them takes the signals.
         stop = std::make_unique<StopSignals>([&] { stream->Finish(); });
@@ -94,7 +94,9 @@ int RunDecode(int argc, char** argv)
     work.done = [&](std::size_t i, DecodeResult& r) {
         std::lock_guard<std::mutex> hold(outputLock);
         for (const FoundCode& found : r.codes)
-            write(o.files[i], found);
+            write(o.files[i], found, false);
+        if (!writeFailed && !writer.Flush())
+            writeFailed = true;
         if (!r.ok) {
             ReportFailure(o.files[i], r.error);
             readFailed = true;

@@ -1,7 +1,6 @@
 #include "tools/FileDecoder.h"
 
 #include <algorithm>
-#include <cstring>
 #include <limits>
 #include <memory>
 
@@ -18,28 +17,61 @@ namespace {
 
 // Live reception grows the ring two samples beyond the write position.
 constexpr uint32_t kLiveRingSpare = 2;
-constexpr std::size_t kReadPiece = 1 << 16; // samples per read
+constexpr uint32_t kReadPiece = 1 << 16; // samples per read
 
-// All samples of the source, or false with the reason.
-bool ReadAll(SampleSource& source, std::vector<int16_t>& samples, uint32_t spare, std::string& error)
+// A worker's sample buffer, kept from file to file and only ever grown: taking fresh memory
+// for every file costs more than analysing it once several threads fault pages in at once.
+std::unique_ptr<CWaveIO>& WorkerBuffer()
+{
+    thread_local std::unique_ptr<CWaveIO> buffer;
+    return buffer;
+}
+
+// A buffer of at least `frames` samples holding the first `keep` samples of the old one.
+bool Grow(std::unique_ptr<CWaveIO>& buffer, uint64_t frames, uint32_t keep)
+{
+    const uint64_t old = buffer ? buffer->FrameCount() : 0;
+    if (frames <= old)
+        return true;
+    const uint64_t size = std::min<uint64_t>(std::max(frames, 2 * old), std::numeric_limits<uint32_t>::max());
+    auto bigger = std::make_unique<CWaveIO>();
+    bigger->SetFormat(kSampleRate, 1, 16, nullptr);
+    if (!bigger->Allocate(static_cast<uint32_t>(size)))
+        return false;
+    if (keep > 0)
+        std::copy(buffer->Samples16(), buffer->Samples16() + keep, bigger->Samples16());
+    buffer = std::move(bigger);
+    return true;
+}
+
+// All samples of the source into the buffer, then `spare` zero samples; their count, or
+// false with the reason.
+bool ReadAll(SampleSource& source, std::unique_ptr<CWaveIO>& buffer, uint32_t spare, uint32_t& count,
+             std::string& error)
 {
     // Ring positions are 32-bit: a longer input can only be decoded as a stream.
-    const std::size_t most = std::numeric_limits<uint32_t>::max() - spare;
+    constexpr uint64_t kMost = std::numeric_limits<uint32_t>::max();
+    count = 0;
     for (;;) {
-        const std::size_t at = samples.size();
-        samples.resize(at + kReadPiece);
-        const long got = source.Read(samples.data() + at, kReadPiece);
+        const uint64_t need = uint64_t{count} + kReadPiece + spare;
+        if (need > kMost) {
+            error = "longer than 108 hours; decode it as a stream ('-')";
+            return false;
+        }
+        if (!Grow(buffer, need, count)) {
+            error = "the samples do not fit in memory";
+            return false;
+        }
+        const long got = source.Read(buffer->Samples16() + count, kReadPiece);
         if (got < 0) {
             error = source.Error();
             return false;
         }
-        samples.resize(at + static_cast<std::size_t>(got));
-        if (got == 0)
+        if (got == 0) {
+            std::fill(buffer->Samples16() + count, buffer->Samples16() + count + spare, int16_t{0});
             return true;
-        if (samples.size() > most) {
-            error = "longer than 108 hours; decode it as a stream ('-')";
-            return false;
         }
+        count += static_cast<uint32_t>(got);
     }
 }
 
@@ -60,24 +92,12 @@ DecodeResult DecodeFile(const std::string& path, const DecodeOptions& options)
     if (!source)
         return fail(error);
     const uint32_t spare = options.live ? kLiveRingSpare : 0;
-    std::vector<int16_t> samples;
-    try {
-        if (!ReadAll(*source, samples, spare, error))
-            return fail(error);
-    } catch (const std::bad_alloc&) {
-        return fail("the samples do not fit in memory");
-    }
-    const auto count = static_cast<uint32_t>(samples.size());
+    std::unique_ptr<CWaveIO>& wave = WorkerBuffer();
+    uint32_t count = 0;
+    if (!ReadAll(*source, wave, spare, count, error))
+        return fail(error);
     if (count + spare < kBlockSamples)
         return result; // not one block: nothing to find
-
-    CWaveIO wave;
-    wave.SetFormat(kSampleRate, 1, 16, nullptr);
-    if (!wave.Allocate(count + spare))
-        return fail("the samples do not fit in memory");
-    std::copy(samples.begin(), samples.end(), wave.Samples16());
-    std::fill(wave.Samples16() + count, wave.Samples16() + count + spare, int16_t{0});
-    std::vector<int16_t>().swap(samples);
 
     CodeCollector collector(options.minLength,
                             [&result](FoundCode f) { result.codes.push_back(std::move(f)); });
@@ -85,9 +105,9 @@ DecodeResult DecodeFile(const std::string& path, const DecodeOptions& options)
     collector.SetPosition([&pass] { return uint64_t{pass.m_lAnaPos}; });
     ConfigurePass(pass, options);
     if (options.live)
-        pass.ResetForReception(wave, count + spare);
+        pass.ResetForReception(*wave, count + spare);
     else
-        pass.ResetForFile(wave, count);
+        pass.ResetForFile(*wave, count);
     pass.m_lWritePos = count;
     while (count - pass.m_lAnaPos >= kBlockSamples) {
         if (options.live)

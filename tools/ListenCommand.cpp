@@ -27,10 +27,10 @@ void PrintListenUsage(std::FILE* out)
                       "                          [--mode 1|2|3] [--trigger 0-6] [--blank SECONDS]\n"
                       "       sorvel-dtmf listen --list-devices\n"
                       "  Receives DTMF codes from the sound card's input as the program's receiver does and\n"
-                      "  prints each code when it is finished, until SIGINT (Ctrl+C) or SIGTERM, which\n"
-                      "  print the code in progress. The program's settings are the defaults (read from its\n"
-                      "  profile, never written); codes of fewer than 3 characters are left out when the\n"
-                      "  setting says so. No voice records are made.\n"
+                      "  prints each code once the blank time has passed after it, until SIGINT (Ctrl+C) or\n"
+                      "  SIGTERM, which print the code in progress. The program's settings are the defaults\n"
+                      "  (read from its profile, never written); codes of fewer than 3 characters are left\n"
+                      "  out when the setting says so. No voice records are made.\n"
                       "  --book FILE       name each code from a code book (\"dtmflst.dt\" format)\n"
                       "  --json            one JSON object a line: device, time (seconds since 1970), code,\n"
                       "                    name\n"
@@ -207,7 +207,7 @@ int RunListen(int argc, char** argv)
             // A failed re-arm stops the reception with a message: the receiver has ended.
             QTimer watch;
             QObject::connect(&watch, &QTimer::timeout, [&] {
-                const bool writing = host.PrintNewEntries();
+                const bool writing = host.PrintNewEntries() && host.PrintFinishedCode();
                 if (!writing || !(engine.Mode() & MODE_RECEIVE)) {
                     exitCode = kExitFailure;
                     app.quit();

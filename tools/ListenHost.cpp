@@ -48,12 +48,43 @@ bool ListenHost::PrintNewEntries()
     // removing one never touches a file.
     while (!m_engine->History().empty()) {
         const CRecHist& entry = *m_engine->History().front();
-        const std::string line = Line(entry.m_code, entry.m_name, entry.m_time);
-        std::fwrite(line.data(), 1, line.size(), m_out);
-        if (std::fflush(m_out) != 0 || std::ferror(m_out))
-            m_bWriteFailed = true;
+        if (m_early && entry.m_code == m_early->code && entry.m_time == m_early->time)
+            m_early.reset();
+        else
+            Print(Line(entry.m_code, entry.m_name, entry.m_time));
         m_engine->DeleteFirstEntry();
     }
+    return !m_bWriteFailed;
+}
+
+bool ListenHost::PrintFinishedCode()
+{
+    if (!m_engine)
+        return !m_bWriteFailed;
+    const CAnalysisPass& pass = m_engine->Pass();
+    const std::string& code = pass.m_strCode;
+    const bool finished = !code.empty() && pass.m_cSymbol == 0 &&
+                          pass.m_detector.m_lSinceSymbol >= pass.m_detector.m_lBlankSamples;
+    if (!finished || (m_early && m_early->code == code && m_early->time == pass.m_timeCode))
+        return !m_bWriteFailed;
+    // The history's own rules: too short a code is not logged, and the name is looked up
+    // through the same list.
+    if (m_engine->WorkingCopy().Hist_Great3Chr != 0 && code.size() < 3)
+        return !m_bWriteFailed;
+    const int16_t line = FindCode(code);
+    const std::string name = line == -2  ? ListLineText(SelectedListLine())
+                             : line >= 0 ? ListLineText(line)
+                                         : "";
+    m_early = Early{code, static_cast<std::time_t>(pass.m_timeCode)};
+    Print(Line(code, name, m_early->time));
+    return !m_bWriteFailed;
+}
+
+bool ListenHost::Print(const std::string& line)
+{
+    std::fwrite(line.data(), 1, line.size(), m_out);
+    if (std::fflush(m_out) != 0 || std::ferror(m_out))
+        m_bWriteFailed = true;
     return !m_bWriteFailed;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "codebook/CDtmfD.h"
@@ -35,6 +36,10 @@ class ListenHost : public EngineHost {
     // Prints the history entries not yet printed and drops them, so that a receiver left
     // running does not grow; false once the output cannot be written.
     bool PrintNewEntries();
+    // Prints the code so far once the blank time has passed after it: nothing can be added
+    // to it any more, but the history logs it only when the next code starts. Its entry is
+    // then left out. False once the output cannot be written.
+    bool PrintFinishedCode();
     // A message was shown: the reception may have stopped.
     bool MessageShown() const { return m_bMessageShown; }
 
@@ -63,6 +68,13 @@ class ListenHost : public EngineHost {
 
   private:
     std::string Line(const std::string& code, const std::string& name, std::time_t time);
+    bool Print(const std::string& line);
+
+    // The code printed ahead of its history entry, and its reception time.
+    struct Early {
+        std::string code;
+        std::time_t time = 0;
+    };
 
     std::FILE* m_out;
     ListenFormat m_format;
@@ -72,6 +84,7 @@ class ListenHost : public EngineHost {
     CDtmfEngine* m_engine = nullptr;
     std::map<int, std::unique_ptr<QTimer>> m_timers;
     QElapsedTimer m_clock;
+    std::optional<Early> m_early;
     bool m_bMessageShown = false;
     bool m_bWriteFailed = false;
 };

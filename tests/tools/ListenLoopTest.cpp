@@ -1,6 +1,6 @@
 // listen on the real Qt input over the private PulseAudio loop: a code another process
-// plays into the loop is printed with its code-book name when the stop signal ends the
-// reception, with the profile's settings read and the profile left as it was.
+// plays into the loop is printed with its code-book name once its blank time has passed, or
+// when the stop signal ends the reception, with the profile read and left as it was.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -64,7 +64,7 @@ TEST_F(ListenLoopTest, TheStopSignalPrintsTheCodeInProgressWithItsName)
     std::this_thread::sleep_for(kStreamStart);
     Play("15");
     std::this_thread::sleep_for(std::chrono::milliseconds(700));
-    // Without a following code the history has not logged it yet: only the stop does.
+    // Far less than the blank time after it: the code is still in progress.
     EXPECT_EQ(tool.Output(), "");
     kill(tool.Pid(), SIGINT);
     EXPECT_EQ(tool.Finish(), 0);
@@ -74,19 +74,20 @@ TEST_F(ListenLoopTest, TheStopSignalPrintsTheCodeInProgressWithItsName)
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_dir.Path() / "sorvel"), {}), 1);
 }
 
-TEST_F(ListenLoopTest, JsonLinesCarryTheDeviceAndTheTime)
+TEST_F(ListenLoopTest, ACodeIsPrintedOnceItsBlankTimeHasPassed)
 {
-    ToolProcess tool({"listen", "--json"});
+    ToolProcess tool({"listen", "--json", "--blank", "1"});
     ASSERT_TRUE(tool.Started());
     std::this_thread::sleep_for(kStreamStart);
     const auto before = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
     Play("*0#");
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    ASSERT_TRUE(tool.WaitForLine(5000)) << "not printed while the reception runs";
     kill(tool.Pid(), SIGTERM);
     EXPECT_EQ(tool.Finish(), 0);
+    // Once: the stop does not print it again.
     const std::string& out = tool.Output();
     EXPECT_EQ(out.rfind("{\"device\": \"LoopIn\", \"time\": ", 0), 0u) << out;
-    EXPECT_NE(out.find(", \"code\": \"*0#\", \"name\": \"\"}\n"), std::string::npos) << out;
+    EXPECT_EQ(out.substr(out.find(", \"code\"")), ", \"code\": \"*0#\", \"name\": \"\"}\n") << out;
     const double time = std::stod(out.substr(out.find("\"time\": ") + 8));
     EXPECT_GE(time, double(before));
     EXPECT_LE(time, double(before) + 10);
