@@ -13,6 +13,7 @@
 #include "WindowCloser.h"
 #include "common/MessageBox.h"
 #include "form/CDtmfV.h"
+#include "res/AppIcon.h"
 #include "send/ToneTable.h"
 #include "shell/Settings.h"
 #include "shell/SettingsProfile.h"
@@ -39,6 +40,9 @@ bool CDtmfApp::InitInstance()
     connect(qApp, &QCoreApplication::aboutToQuit, this, &CDtmfApp::ExitInstance);
 
     ApplyDialogColours();
+    QApplication::setWindowIcon(ApplicationIcon());
+    QGuiApplication::setDesktopFileName(
+        QStringLiteral(SORVEL_APP_ID)); // the task bar finds the desktop entry
     ReadStartupDirectory();
     LoadSettingsAtStartup();
     SetWaveDevices(&m_devices);
