@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <algorithm>
 #include <ctime>
+#include <unordered_set>
 
 #include "codebook/CaseFold.h"
 #include "common/FileDialog.h"
@@ -153,17 +154,18 @@ void CHistoryDlg::AddLine(CRecHist* entry)
 {
     const std::string bytes = HistoryLine(*entry, LocalTimeOf(entry->m_time));
     // After the lines that compare equal, as a sorted list box inserts.
-    int at = m_list->count();
-    for (int row = 0; row < m_list->count(); ++row) {
-        if (CompareNoCase(bytes, m_list->item(row)->data(kBytesRole).toByteArray().toStdString()) < 0) {
-            at = row;
-            break;
-        }
+    int low = 0, high = m_list->count();
+    while (low < high) {
+        const int mid = (low + high) / 2;
+        if (CompareNoCase(bytes, m_list->item(mid)->data(kBytesRole).toByteArray().toStdString()) < 0)
+            high = mid;
+        else
+            low = mid + 1;
     }
     auto* item = new QListWidgetItem(FromCp932(bytes));
     item->setData(kEntryRole, QVariant::fromValue(reinterpret_cast<quintptr>(entry)));
     item->setData(kBytesRole, QByteArray::fromStdString(bytes));
-    m_list->insertItem(at, item);
+    m_list->insertItem(low, item);
 }
 
 void CHistoryDlg::RefreshHistory()
@@ -176,10 +178,13 @@ void CHistoryDlg::RefreshHistory()
         UpdateButtons();
         return;
     }
+    std::unordered_set<const CRecHist*> live;
+    for (const auto& entry : history)
+        live.insert(entry.get());
     for (int row = 0; row < m_list->count();) {
         QListWidgetItem* item = m_list->item(row);
-        CRecHist* entry = EntryOfLine(row);
-        if (!entry) {
+        const auto* entry = reinterpret_cast<const CRecHist*>(item->data(kEntryRole).value<quintptr>());
+        if (!live.count(entry)) {
             delete item; // its entry has gone from the history
             continue;
         }
@@ -246,7 +251,8 @@ void CHistoryDlg::OnSave()
 {
     const int row = UpdateButtons();
     CRecHist* entry = EntryOfLine(row);
-    if (!entry || entry->m_file.size() < kShortestFileName)
+    // A record the user saved is theirs: saving it again would delete their file.
+    if (!entry || !entry->HasVoiceRecord() || entry->m_saved != 0 || entry->m_file.size() < kShortestFileName)
         return;
     const QString chosen =
         FileDialog::Ask({this, FileDialogKind::kSave, QStringLiteral("名前を付けて保存"), kWaveFilter,
