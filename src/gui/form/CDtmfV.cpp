@@ -14,14 +14,13 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "common/FileDialog.h"
 #include "common/MessageBox.h"
 #include "common/QtText.h"
 #include "engine/EngineFlags.h"
 #include "form/AcceleratorFilter.h"
 #include "form/CodeBookList.h"
+#include "form/FileCommands.h"
 #include "form/FormWindows.h"
-#include "form/WaveFileDirectory.h"
 #include "res/DialogUnits.h"
 #include "res/FormCommands.h"
 #include "res/FormTemplate.h"
@@ -45,8 +44,6 @@ constexpr int kLampAreaHeight = 40;
 
 const QString kAppTitle = QStringLiteral("Sorvelintaka");
 const QString kErrorCaption = QStringLiteral("エラー");
-const QString kAllFilesFilter = QStringLiteral("すべてのﾌｧｲﾙ (*.*)|*.*|");
-const QString kWaveFilter = QStringLiteral("Wave Files(*.WAV)|*.wav|All Files(*.*)|*.*|");
 
 struct KeypadKey {
     int commandId;
@@ -113,6 +110,7 @@ CDtmfV::CDtmfV(sorvel::CDtmfD& document, std::string startupDirectory, QWidget* 
 
     m_pEngine = std::make_unique<sorvel::CDtmfEngine>(*this);
     m_pWindows = std::make_unique<FormWindows>(*this, *m_pEngine);
+    m_pFiles = std::make_unique<FileCommands>(*this, m_document, *m_pEngine);
     ConnectControls();
 }
 
@@ -241,7 +239,7 @@ void CDtmfV::OnCommand(int id)
     case ID_PASTE: OnPaste(); break;
     case ID_CODE_WINDOW: OnCodeWindow(false); break;
     case ID_SETUP: OnSettings(); break;
-    case ID_ANALYSE_WAVE: OnAnalyseWaveFile(); break;
+    case ID_ANALYSE_WAVE: m_pFiles->AnalyseWaveFile(); break;
     case ID_FILE_OPEN: OnMergeBook(); break;
     case ID_FILE_SAVE: OnSaveBook(); break;
     case ID_HELP:
@@ -496,60 +494,26 @@ void CDtmfV::OnSettings()
         m_pEngine->AcceptSettings(dlg.Accepted());
 }
 
-void CDtmfV::OnAnalyseWaveFile()
-{
-    const QString path =
-        FileDialog::Ask({this, FileDialogKind::kOpen, QStringLiteral("解析するファイルの指定"), kWaveFilter,
-                         QString::fromStdString(sorvel::g_settings.Default_directory), QString()});
-    if (path.isEmpty())
-        return;
-    const std::string chosen = path.toStdString();
-    const std::string directory = WaveFileDirectory(chosen);
-    m_pEngine->StartFileAnalysis(chosen);
-    sorvel::g_settings.Default_directory = directory;
-}
-
 void CDtmfV::OnMergeBook()
 {
-    const QString path = FileDialog::Ask(
-        {this, FileDialogKind::kOpen, QStringLiteral("開く"), kAllFilesFilter, QString(), QString()});
-    if (path.isEmpty())
-        return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const sorvel::BookResult result = m_document.OnOpenDocument(path.toStdString());
-    QApplication::restoreOverrideCursor();
-    if (!result.Ok()) {
-        MessageBox::Show(this, QString::fromStdString(result.m_strMessage), kAppTitle, BoxIcon::kExclamation);
-        // The entries read before the failure are in the book: show them, as the book will
-        // be saved with them.
+    switch (m_pFiles->MergeBook()) {
+    case FileCommands::Merge::kMerged:
+        OnInitialUpdate();
+        emit DocumentTitleChanged();
+        break;
+    case FileCommands::Merge::kFailed:
+        // The entries read before the failure are in the book and will be saved with it:
+        // the list shows them.
         FillList();
-        return;
+        break;
+    case FileCommands::Merge::kCancelled: break;
     }
-    OnInitialUpdate();
-    emit DocumentTitleChanged();
 }
 
 void CDtmfV::OnSaveBook()
 {
-    std::string path = m_document.GetPathName();
-    const bool saveAs = path.empty();
-    if (saveAs) {
-        const QString chosen =
-            FileDialog::Ask({this, FileDialogKind::kSave, QStringLiteral("名前を付けて保存"), kAllFilesFilter,
-                             QString(), QString::fromStdString(m_document.GetTitle())});
-        if (chosen.isEmpty())
-            return;
-        path = chosen.toStdString();
-    }
-    const sorvel::BookResult result = m_document.OnSaveDocument(path);
-    if (!result.Ok()) {
-        MessageBox::Show(this, QString::fromStdString(result.m_strMessage), kAppTitle, BoxIcon::kExclamation);
-        return;
-    }
-    if (saveAs) {
-        m_document.SetPathName(path);
+    if (m_pFiles->SaveBook())
         emit DocumentTitleChanged();
-    }
 }
 
 // --- the status panel

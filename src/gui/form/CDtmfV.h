@@ -23,6 +23,7 @@ namespace sorvel::gui {
 
 class AcceleratorFilter;
 class CodeBookList;
+class FileCommands;
 class FormWindows;
 class MainMenu;
 
@@ -108,7 +109,6 @@ class CDtmfV : public QWidget, public sorvel::EngineHost {
     void OnCutAll();
     void OnPaste();
     void OnSettings();
-    void OnAnalyseWaveFile();
     void OnMergeBook();
     void OnSaveBook();
 
@@ -140,6 +140,7 @@ class CDtmfV : public QWidget, public sorvel::EngineHost {
     std::unique_ptr<AcceleratorFilter> m_pAccelerators;
     MainMenu* m_pMenu = nullptr;
     std::unique_ptr<FormWindows> m_pWindows;
+    std::unique_ptr<FileCommands> m_pFiles;
     std::unique_ptr<sorvel::CDtmfEngine> m_pEngine;
 };
 
