@@ -9,6 +9,7 @@
 #include "engine/TestSignal.h"
 #include "monitor/MonitorImage.h"
 #include "monitor/MonitorRig.h"
+#include "shell/DialogColours.h"
 
 namespace sorvel::gui {
 namespace {
@@ -27,6 +28,7 @@ int StrongestLevel(const MonitorData& data)
 
 TEST(MonitorScreenshot, WhileACodeIsReceived)
 {
+    ApplyDialogColours(); // as the program does at start-up
     MonitorRig rig;
     rig.engine->SetMonitorWanted(true);
     rig.sim.SetInputSignal(TestSignal().Silence(300).Code("0123", 400, 150, 7000).Silence(1000).Samples());
