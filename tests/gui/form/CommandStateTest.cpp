@@ -193,5 +193,26 @@ TEST(MenuBar, AltHIsTheHistoryButtonNotTheHelpMenu)
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }
 
+TEST(SettingsCommand, ShowsTheWorkingCopyAndTakesTheAcceptedValues)
+{
+    Settings settings;
+    settings.Send_Mark = 70;
+    settings.Analize_SpaceTime = 4;
+    FormRig rig(settings);
+    QString shownMark, shownSpace;
+    ModalAnswer answer([&](QDialog& dialog) {
+        shownMark = gui::FindControl<QLineEdit>(&dialog, 127)->text();
+        shownSpace = gui::FindControl<QLineEdit>(&dialog, 144)->text();
+        gui::FindControl<QLineEdit>(&dialog, 127)->setText(QStringLiteral("80"));
+        gui::FindControl<QPushButton>(&dialog, 1)->click();
+    });
+    QTest::keyClick(rig.CodeEdit(), Qt::Key_M, Qt::ControlModifier);
+    EXPECT_EQ(shownMark, QStringLiteral("70"));
+    EXPECT_EQ(shownSpace, QStringLiteral("4"));
+    EXPECT_EQ(rig.view->Engine().WorkingCopy().Send_Mark, 80);
+    EXPECT_EQ(g_settings.Send_Mark, 80);
+    EXPECT_EQ(g_settings.Analize_SpaceTime, 4);
+}
+
 } // namespace
 } // namespace sorvel::test
