@@ -1,42 +1,15 @@
 // Feeds arbitrary bytes to the WAV file readers. Besides crashes and sanitizer reports it
 // checks that a file LoadWave accepts is written back and read again unchanged.
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
-#include <string>
 
+#include "fuzz/MemFile.h"
 #include "sound/CWaveIO.h"
 #include "sound/VoiceRecord.h"
 
-namespace {
-
-// An in-memory file with a path, so the readers run unchanged and nothing touches the disk.
-struct MemFile {
-    MemFile() : fd(memfd_create("sorvel-fuzz", 0)), path("/proc/self/fd/" + std::to_string(fd))
-    {
-        if (fd < 0)
-            std::abort();
-    }
-    void Fill(const uint8_t* data, size_t size) const
-    {
-        if (ftruncate(fd, 0) != 0 || (size != 0 && pwrite(fd, data, size, 0) != static_cast<ssize_t>(size)))
-            std::abort();
-    }
-    const int fd;
-    const std::string path;
-};
-
-void Check(bool ok)
-{
-    if (!ok)
-        std::abort();
-}
-
-} // namespace
+using sorvel::fuzz::Check;
+using sorvel::fuzz::MemFile;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

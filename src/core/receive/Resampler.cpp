@@ -58,8 +58,11 @@ void Resampler::Emit(std::size_t n, std::vector<int16_t>& out)
 {
     if (m_length)
         n = static_cast<std::size_t>(std::min<uint64_t>(n, *m_length - m_emitted));
+    const std::size_t at = out.size();
+    out.resize(at + n);
+    int16_t* o = out.data() + at;
     for (std::size_t i = 0; i < n; ++i)
-        out.push_back(ToSample(m_out[i]));
+        o[i] = ToSample(m_out[i]);
     m_emitted += n;
 }
 
