@@ -1,11 +1,8 @@
 #include "form/CDtmfV.h"
 
 #include <QApplication>
-#include <QClipboard>
-#include <QDateTime>
 #include <QElapsedTimer>
 #include <QEvent>
-#include <QFocusEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
@@ -198,7 +195,7 @@ void CDtmfV::FillList()
 
 void CDtmfV::InstallMenuBar(QMainWindow& frame)
 {
-    m_pMenu = new MainMenu(
+    new MainMenu(
         frame, [this](int id) { OnCommand(id); }, [this](int id) { return IsCommandEnabled(id); });
     m_pAccelerators = std::make_unique<AcceleratorFilter>(frame, [this](int id) { OnCommand(id); });
 }

@@ -25,7 +25,6 @@ class AcceleratorFilter;
 class CodeBookList;
 class FileCommands;
 class FormWindows;
-class MainMenu;
 
 class CDtmfV : public QWidget, public sorvel::EngineHost {
     Q_OBJECT
@@ -51,8 +50,6 @@ class CDtmfV : public QWidget, public sorvel::EngineHost {
     // Which control has the focus as far as the Enter key cares: 0 neither, 1 list, 2 code edit.
     int16_t Focus() const { return m_nFocus; }
     sorvel::CDtmfD::ListBox& ListBox() { return m_listBox; }
-    // The lamps as the engine drew them last.
-    const StatusLampPainter& Lamps() const { return m_lamps; }
 
   signals:
     void DocumentTitleChanged(); // after a merge (Ctrl+O) or a save-as changed the path name
@@ -138,7 +135,6 @@ class CDtmfV : public QWidget, public sorvel::EngineHost {
     CodeBookList* m_pList = nullptr;
     std::map<int, QTimer*> m_timers;
     std::unique_ptr<AcceleratorFilter> m_pAccelerators;
-    MainMenu* m_pMenu = nullptr;
     std::unique_ptr<FormWindows> m_pWindows;
     std::unique_ptr<FileCommands> m_pFiles;
     std::unique_ptr<sorvel::CDtmfEngine> m_pEngine;

@@ -16,11 +16,6 @@ void StatusLampPainter::SetColour(sorvel::Lamp lamp, sorvel::LampColour colour)
     m_bShown = true;
 }
 
-sorvel::LampColour StatusLampPainter::Colour(sorvel::Lamp lamp) const
-{
-    return m_colours[static_cast<std::size_t>(lamp)];
-}
-
 void StatusLampPainter::Paint(QPainter& painter, const QFont& font) const
 {
     if (!m_bShown)

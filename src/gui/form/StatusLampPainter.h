@@ -17,7 +17,6 @@ class StatusLampPainter {
     StatusLampPainter();
 
     void SetColour(sorvel::Lamp lamp, sorvel::LampColour colour);
-    sorvel::LampColour Colour(sorvel::Lamp lamp) const;
     void Paint(QPainter& painter, const QFont& font) const;
 
   private:

@@ -51,11 +51,6 @@ const Accelerator kTable[] = {
 
 } // namespace
 
-std::span<const Accelerator> AcceleratorTable()
-{
-    return kTable;
-}
-
 int AcceleratorCommand(const QKeyEvent& event)
 {
     const Qt::KeyboardModifiers held =

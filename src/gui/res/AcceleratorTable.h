@@ -3,7 +3,6 @@
 // Keys of the numeric keypad are told apart from the main keyboard's.
 
 #include <QKeyEvent>
-#include <span>
 
 namespace sorvel::gui {
 
@@ -15,8 +14,6 @@ struct Accelerator {
     KeyPad pad;
     int id; // the command
 };
-
-std::span<const Accelerator> AcceleratorTable();
 
 // The command the key event runs, or 0 when it is no accelerator.
 int AcceleratorCommand(const QKeyEvent& event);

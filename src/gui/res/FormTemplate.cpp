@@ -67,11 +67,6 @@ QWidget* CreateControl(const FormControl& control, QWidget* form)
 
 } // namespace
 
-std::span<const FormControl> FormTemplate()
-{
-    return kControls;
-}
-
 void CreateFormControls(QWidget* form)
 {
     const DialogUnits units(DialogFont());

@@ -2,8 +2,6 @@
 // The main form's template (dialog 101): every control with its resource id, kind, text and
 // place in dialog units.
 
-#include <span>
-
 class QWidget;
 
 namespace sorvel::gui {
@@ -53,8 +51,6 @@ constexpr int IDC_DIRECT = 119;
 constexpr int IDC_SEND = 118;
 constexpr int IDC_LIST = 121;
 constexpr int IDC_STATUS = 133;
-
-std::span<const FormControl> FormTemplate();
 
 // Creates the template's controls on the form, each placed and given its id.
 void CreateFormControls(QWidget* form);

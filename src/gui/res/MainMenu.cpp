@@ -31,27 +31,18 @@ constexpr MenuItem kItems[] = {
 
 } // namespace
 
-std::span<const char* const> MenuTitles()
-{
-    return kTitles;
-}
-
-std::span<const MenuItem> MenuItems()
-{
-    return kItems;
-}
-
 MainMenu::MainMenu(QMainWindow& frame, RunFn run, EnabledFn enabled)
     : QObject(&frame), m_run(std::move(run)), m_enabled(std::move(enabled))
 {
     QMenuBar* bar = frame.menuBar();
-    for (int i = 0; i < static_cast<int>(std::size(kTitles)); ++i) {
+    QMenu* menus[std::size(kTitles)];
+    for (std::size_t i = 0; i < std::size(kTitles); ++i) {
         QMenu* menu = bar->addMenu(QString::fromUtf8(kTitles[i]));
-        m_menus[i] = menu;
+        menus[i] = menu;
         connect(menu, &QMenu::aboutToShow, this, [this, menu] { UpdateItems(menu); });
     }
     for (const MenuItem& item : kItems) {
-        QMenu* menu = m_menus[item.menu];
+        QMenu* menu = menus[item.menu];
         if (item.id == 0) {
             menu->addSeparator();
             continue;
@@ -61,20 +52,7 @@ MainMenu::MainMenu(QMainWindow& frame, RunFn run, EnabledFn enabled)
         action->setData(item.id);
         const int id = item.id;
         connect(action, &QAction::triggered, this, [this, id] { m_run(id); });
-        m_actions[id] = action;
     }
-}
-
-QAction* MainMenu::Action(int id) const
-{
-    const auto it = m_actions.find(id);
-    return it == m_actions.end() ? nullptr : it->second;
-}
-
-QMenu* MainMenu::Menu(int index) const
-{
-    const auto it = m_menus.find(index);
-    return it == m_menus.end() ? nullptr : it->second;
 }
 
 void MainMenu::UpdateItems(QMenu* menu)

@@ -4,13 +4,9 @@
 
 #include <QObject>
 #include <functional>
-#include <map>
-#include <span>
 
-class QAction;
 class QMainWindow;
 class QMenu;
-class QMenuBar;
 
 namespace sorvel::gui {
 
@@ -19,10 +15,6 @@ struct MenuItem {
     int id;           // command id; 0 for a separator
     const char* text; // UTF-8, '&' before the mnemonic
 };
-
-// The menus' titles in order, then the items.
-std::span<const char* const> MenuTitles();
-std::span<const MenuItem> MenuItems();
 
 // The menu bar built from the tables. Choosing an item runs the command; whenever a menu opens
 // its items are enabled as the command's current state says.
@@ -34,16 +26,11 @@ class MainMenu : public QObject {
 
     MainMenu(QMainWindow& frame, RunFn run, EnabledFn enabled);
 
-    QAction* Action(int id) const;
-    QMenu* Menu(int index) const;
-
   private:
     void UpdateItems(QMenu* menu);
 
     RunFn m_run;
     EnabledFn m_enabled;
-    std::map<int, QAction*> m_actions;
-    std::map<int, QMenu*> m_menus;
 };
 
 } // namespace sorvel::gui
