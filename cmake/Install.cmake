@@ -44,7 +44,8 @@ install(FILES ${PROJECT_BINARY_DIR}/doc/changelog.gz DESTINATION ${CMAKE_INSTALL
 
 if(SORVEL_WITH_QT)
   install(TARGETS sorvel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  install(DIRECTORY ${PROJECT_SOURCE_DIR}/help/ja/ DESTINATION ${CMAKE_INSTALL_DATADIR}/sorvel/help)
+  # The pages as assembled in the build tree (src/gui/windows/help), screenshot included.
+  install(DIRECTORY ${PROJECT_BINARY_DIR}/share/sorvel/help/ DESTINATION ${CMAKE_INSTALL_DATADIR}/sorvel/help)
 
   install(FILES ${PROJECT_SOURCE_DIR}/packaging/${SORVEL_APP_ID}.desktop
           DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

@@ -21,8 +21,8 @@ if ! diff -u "$scratch/expected.txt" "$scratch/actual.txt"; then
   exit 1
 fi
 
-# Installed pages are the ones in the repository, byte for byte.
-diff -r "$source/help/ja" "$scratch/prefix/share/sorvel/help"
+# Installed pages are the ones the build assembled, byte for byte.
+diff -r "$build/share/sorvel/help" "$scratch/prefix/share/sorvel/help"
 
 help_dir=$(SORVEL_PRINT_HELP_DIR=1 timeout 20 "$scratch/prefix/bin/sorvel")
 if [ "$help_dir" != "$scratch/prefix/share/sorvel/help" ]; then

@@ -24,7 +24,7 @@ QMap<QString, Page> ReadPages()
     static const QRegularExpression kAnchor(QStringLiteral("\\b(?:name|id)=\"([^\"]+)\""));
     static const QRegularExpression kLink(QStringLiteral("\\b(?:href|src)=\"([^\"]*)\""));
     QMap<QString, Page> pages;
-    const QDir dir(QStringLiteral(SORVEL_HELP_SOURCE));
+    const QDir dir(QStringLiteral(SORVEL_HELP_PAGES));
     for (const QString& name : dir.entryList({QStringLiteral("*.html")}, QDir::Files)) {
         QFile file(dir.filePath(name));
         EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
@@ -55,7 +55,7 @@ TEST(HelpLinksTest, EveryLinkResolves)
             const QString target = file.isEmpty() ? it.key() : file;
             // Pages link to pages and to the style sheet; anchors are checked on pages.
             if (!target.endsWith(".html")) {
-                EXPECT_TRUE(QFileInfo::exists(QStringLiteral(SORVEL_HELP_SOURCE "/") + target)) << where;
+                EXPECT_TRUE(QFileInfo::exists(QStringLiteral(SORVEL_HELP_PAGES "/") + target)) << where;
                 continue;
             }
             ASSERT_TRUE(pages.contains(target)) << where << ": no such page";
