@@ -1,5 +1,7 @@
 // decode: the codes in sound files or a stream, found as the program's wave-file analysis
 // (or, for a stream, its live reception) finds them.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -7,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tools/AnalysisSetup.h"
 #include "tools/CodeBookNamer.h"
@@ -25,6 +28,15 @@ namespace {
 unsigned DefaultJobs()
 {
     return std::max(1u, std::thread::hardware_concurrency());
+}
+
+// Standard input, and what is no regular file (a named pipe, <(rtl_fm ...)): read while it
+// is written, perhaps without end, so decoded as a stream rather than read whole first.
+bool IsStream(const std::string& file)
+{
+    struct stat st {};
+    return file == kStandardInput ||
+           (::stat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode));
 }
 
 // Reports a file that could not be decoded, naming it and the reason.
@@ -55,7 +67,7 @@ int RunDecode(int argc, char** argv)
 
     const LineFormat format{o.files.size() > 1, o.times, o.json};
     CodeLineWriter writer(stdout, format, namer ? &*namer : nullptr);
-    std::mutex outputLock; // the stream's lines and the signal thread's last line
+    std::mutex outputLock; // a stream's lines come from its decoder, also on the signal thread
     bool writeFailed = false;
     bool readFailed = false;
     auto write = [&](const std::string& file, const FoundCode& found, bool flush) {
@@ -63,32 +75,48 @@ int RunDecode(int argc, char** argv)
             writeFailed = true;
     };
 
-    const auto stdinAt = std::find(o.files.begin(), o.files.end(), kStandardInput);
-    std::unique_ptr<StreamDecoder> stream;
+    // Streams print as they go, so each is decoded on this thread at its turn; the stop
+    // signals end the one that runs.
+    std::vector<bool> streams;
+    for (const std::string& file : o.files)
+        streams.push_back(IsStream(file));
+    std::mutex streamLock;
+    StreamDecoder* running = nullptr;
     std::unique_ptr<StopSignals> stop;
-    if (stdinAt != o.files.end()) {
-        DecodeOptions streamOptions = o;
-        streamOptions.live = true;
-        stream = std::make_unique<StreamDecoder>(streamOptions, [&](FoundCode found) {
-            std::lock_guard<std::mutex> hold(outputLock);
-            write(kStandardInput, found, true);
-        });
+    if (std::find(streams.begin(), streams.end(), true) != streams.end()) {
         // Before the workers start, so that none of them takes the signals.
-        stop = std::make_unique<StopSignals>([&] { stream->Finish(); });
+        stop = std::make_unique<StopSignals>([&] {
+            std::lock_guard<std::mutex> hold(streamLock);
+            if (running)
+                running->Finish();
+        });
     }
+    DecodeOptions streamOptions = o;
+    streamOptions.live = true;
+    SourceOptions sourceOptions;
+    sourceOptions.rawRate = o.rawRate;
 
     OrderedWork work;
     work.count = o.files.size();
     work.threads = o.jobs != 0 ? o.jobs : DefaultJobs();
-    work.onCaller = [&](std::size_t i) { return o.files[i] == kStandardInput; };
+    work.onCaller = [&](std::size_t i) { return streams[i]; };
     work.work = [&](std::size_t i) {
-        if (o.files[i] != kStandardInput)
-            return DecodeFile(o.files[i], o);
+        const std::string& file = o.files[i];
+        if (!streams[i])
+            return DecodeFile(file, o);
         DecodeResult r;
-        SourceOptions sourceOptions;
-        sourceOptions.rawRate = o.rawRate;
-        const std::unique_ptr<SampleSource> source = OpenSampleSource(kStandardInput, sourceOptions, r.error);
-        r.ok = source && stream->Run(*source, r.error);
+        StreamDecoder stream(streamOptions, [&](FoundCode found) {
+            std::lock_guard<std::mutex> hold(outputLock);
+            write(file, found, true);
+        });
+        {
+            std::lock_guard<std::mutex> hold(streamLock);
+            running = &stream;
+        }
+        const std::unique_ptr<SampleSource> source = OpenSampleSource(file, sourceOptions, r.error);
+        r.ok = source && stream.Run(*source, r.error);
+        std::lock_guard<std::mutex> hold(streamLock);
+        running = nullptr;
         return r;
     };
     work.done = [&](std::size_t i, DecodeResult& r) {

@@ -1,14 +1,18 @@
 // decode - : standard input as a stream. Codes come out while the stream still runs, an
 // hour of it needs no more memory than its first minutes, and a stop signal prints the
 // code in progress.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "shell/ScratchDir.h"
 #include "tools/ToolFiles.h"
 #include "tools/ToolProcess.h"
 
@@ -25,30 +29,47 @@ std::string StreamWavHeader()
 }
 
 // Writes the samples in pieces of 10 ms, each after 5 ms: slower than a pipe can go.
-void WriteSlowly(ToolProcess& tool, const std::vector<int16_t>& samples)
+void WriteSlowly(int fd, const std::vector<int16_t>& samples)
 {
     constexpr std::size_t kPiece = 110;
     for (std::size_t at = 0; at < samples.size(); at += kPiece) {
         const std::size_t n = std::min(kPiece, samples.size() - at);
-        ASSERT_TRUE(tool.Write(samples.data() + at, n * 2));
+        ASSERT_EQ(write(fd, samples.data() + at, n * 2), static_cast<ssize_t>(n * 2));
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
 }
 
-TEST(DecodeStream, ACodeIsPrintedOnceItsBlankTimeHasPassedWhileTheStreamRunsOn)
+// Standard input, or a named pipe given as FILE (as <(rtl_fm ...) is).
+class DecodeStreamPipe : public ::testing::TestWithParam<bool> {};
+
+TEST_P(DecodeStreamPipe, ACodeIsPrintedOnceItsBlankTimeHasPassedWhileTheStreamRunsOn)
 {
-    ToolProcess tool({"decode", "-"});
+    const bool named = GetParam();
+    ScratchDir dir;
+    const std::string fifo = dir / "radio";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    ToolProcess tool({"decode", named ? fifo : "-"});
     ASSERT_TRUE(tool.Started());
-    ASSERT_TRUE(tool.Write(StreamWavHeader()));
-    WriteSlowly(tool, TestSignal().Silence(200).Code("159").Silence(3500).Samples());
+    // The tool opens the pipe for reading, which lets this open return.
+    const int fd = named ? open(fifo.c_str(), O_WRONLY) : tool.Input();
+    ASSERT_GE(fd, 0);
+    const std::string header = StreamWavHeader();
+    ASSERT_EQ(write(fd, header.data(), header.size()), static_cast<ssize_t>(header.size()));
+    WriteSlowly(fd, TestSignal().Silence(200).Code("159").Silence(3500).Samples());
     ASSERT_TRUE(tool.WaitForLine(10000)) << "nothing before the end of the stream: " << tool.Output();
     EXPECT_EQ(tool.Output(), "159\n");
 
-    WriteSlowly(tool, TestSignal().Code("26").Silence(300).Samples());
+    WriteSlowly(fd, TestSignal().Code("26").Silence(300).Samples());
+    if (named)
+        close(fd);
     tool.CloseInput();
     EXPECT_EQ(tool.Finish(), 0);
     EXPECT_EQ(tool.Output(), "159\n26\n");
 }
+
+INSTANTIATE_TEST_SUITE_P(Inputs, DecodeStreamPipe, ::testing::Values(false, true), [](const auto& info) {
+    return std::string(info.param ? "NamedPipe" : "StandardInput");
+});
 
 class DecodeStreamStop : public ::testing::TestWithParam<int> {};
 

@@ -78,6 +78,9 @@ class ToolProcess {
     bool Write(const std::vector<int16_t>& samples) { return Write(samples.data(), samples.size() * 2); }
     bool Write(const std::string& bytes) { return Write(bytes.data(), bytes.size()); }
 
+    // The write end of the tool's standard input.
+    int Input() const { return m_in; }
+
     void CloseInput()
     {
         if (m_in >= 0)
