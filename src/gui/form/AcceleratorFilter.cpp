@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenuBar>
 #include <QWidget>
 
 #include "res/AcceleratorTable.h"
@@ -27,6 +28,9 @@ bool AcceleratorFilter::eventFilter(QObject* watched, QEvent* event)
         return false;
     auto* widget = qobject_cast<QWidget*>(watched);
     if (widget == nullptr || widget->window() != &m_window || QApplication::activePopupWidget() != nullptr)
+        return false;
+    // The menu bar's keyboard mode (after Alt) keeps its keys for the menus.
+    if (qobject_cast<QMenuBar*>(widget) != nullptr)
         return false;
     const int id = AcceleratorCommand(*static_cast<QKeyEvent*>(event));
     if (id == 0)

@@ -104,6 +104,17 @@ TEST(ModifyAccelerator, IgnoredWhilePlayingButTheButtonStillWorks)
     EXPECT_EQ(answer.Answered(), 1);
 }
 
+TEST(SendButton, WhileReceivingEndsTheReceptionThenSends)
+{
+    FormRig rig;
+    rig.Click(gui::IDC_RECEIVE);
+    ASSERT_TRUE(rig.Mode() & MODE_RECEIVE);
+    rig.CodeEdit()->setText(QStringLiteral("1"));
+    rig.Click(gui::IDC_SEND);
+    EXPECT_FALSE(rig.Mode() & MODE_RECEIVE);
+    EXPECT_TRUE(rig.Mode() & MODE_PLAY);
+}
+
 TEST(ReadingTheForm, LongCodeWarnsOnceAndIsSentWhole)
 {
     FormRig rig;
