@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -320,6 +321,27 @@ INSTANTIATE_TEST_SUITE_P(Ways, BrowserPlayFails,
                          [](const ::testing::TestParamInfo<PlayFailure>& info) {
                              return std::string(info.param.label);
                          });
+
+TEST_F(BrowserTest, NamesAreTakenAsTheFileSystemHasThem)
+{
+    // A file whose name looks like a directory line, and a name that is no UTF-8.
+    ScratchDir::Write(scratch.Path() / "[old]", "text");
+    WriteWave(scratch.Path() / "\xff\xfe.wav", kVoiceComment);
+    FileType()->setCurrentIndex(1);
+    const QStringList both = Lines().filter(QStringLiteral("[old]"));
+    ASSERT_EQ(both.size(), 1);
+    Select("[old]");
+    EXPECT_EQ(Comment(), QStringLiteral("対象外ファイル"));
+    DoubleClick("[old]");
+    EXPECT_EQ(fs::current_path(), scratch.Path());
+
+    const QString odd = QFile::decodeName(QByteArrayLiteral("\xff\xfe.wav"));
+    Select(odd);
+    EXPECT_TRUE(Comment().startsWith(QStringLiteral("Sorvelintaka 受信記録")));
+    QTest::mouseClick(Button(CVoiceBrowserDlg::kPlayId), Qt::LeftButton);
+    EXPECT_TRUE(dialog->IsPlaying());
+    EXPECT_TRUE(messages.Shown().empty());
+}
 
 TEST_F(BrowserTest, ChangingTheFileTypeKeepsAFileStillListedSelected)
 {
