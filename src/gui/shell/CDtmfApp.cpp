@@ -90,7 +90,8 @@ void CDtmfApp::UpdateCaption()
 
 void CDtmfApp::RequestClose()
 {
-    if (m_closer && !m_bShutDown)
+    // Also while the shutdown runs: a box it shows (a failed save) must not hold up a logout.
+    if (m_closer)
         m_closer->Request();
 }
 
