@@ -85,6 +85,7 @@ class FormRig {
         view->InstallMenuBar(*frame);
         view->OnInitialUpdate();
         frame->show();
+        frame->activateWindow();
         QApplication::setActiveWindow(frame.get());
         EXPECT_TRUE(QTest::qWaitForWindowActive(frame.get()));
         QTest::qWait(50); // timer 1 draws the panel
