@@ -48,7 +48,9 @@ TEST(AppLifecycle, FirstRunWritesTheProfileAtOnceAndAnEmptyBookAtExit)
     EXPECT_EQ(run.Frame().frameGeometry(), QRect(40, 10, 585, 465));
     EXPECT_EQ(run.Frame().centralWidget(), app.View());
 
-    run.Exit();
+    app.View()->OnCommand(gui::ID_APP_EXIT); // "終了"
+    EXPECT_TRUE(app.IsShutDown());
+    EXPECT_FALSE(run.Frame().isVisible());
     EXPECT_EQ(ScratchDir::Read(run.Book()), std::string("\x00\x00", 2));
     EXPECT_EQ(run.ProfileValues().at("Version"), "100");
 }

@@ -18,7 +18,13 @@ const std::string kOneEntryBook("\x01\x00\x04\x00Home\x03\x00\x31\x32\x33", 13);
 struct SignalCase {
     const char* name;
     int number;
+    bool firstRun; // no code book yet: its "not found" box is open when the signal comes
 };
+
+void PrintTo(const SignalCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class ProgramSignal : public ::testing::TestWithParam<SignalCase> {};
 
@@ -29,7 +35,8 @@ TEST_P(ProgramSignal, EndsTheProgramWithEverythingSaved)
     const std::filesystem::path profile = scratch.Path() / "config" / "sorvel" / "SORVEL.INI";
     std::filesystem::create_directories(start);
     std::filesystem::create_directories(scratch.Path() / "run");
-    ScratchDir::Write(start / "dtmflst.dt", kOneEntryBook);
+    if (!GetParam().firstRun)
+        ScratchDir::Write(start / "dtmflst.dt", kOneEntryBook);
 
     QProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -58,7 +65,8 @@ TEST_P(ProgramSignal, EndsTheProgramWithEverythingSaved)
     const std::string saved = ScratchDir::Read(profile);
     EXPECT_NE(saved.find("Version=100\n"), std::string::npos) << saved;
     EXPECT_NE(saved.find("WindowSize2y=475\n"), std::string::npos) << saved;
-    EXPECT_EQ(ScratchDir::Read(start / "dtmflst.dt"), kOneEntryBook);
+    EXPECT_EQ(ScratchDir::Read(start / "dtmflst.dt"),
+              GetParam().firstRun ? std::string("\x00\x00", 2) : kOneEntryBook);
     EXPECT_EQ(scratch.Names(), (std::vector<std::string>{"config", "run", "start"}));
     std::vector<std::string> left;
     for (const auto& e : std::filesystem::directory_iterator(start))
@@ -67,8 +75,10 @@ TEST_P(ProgramSignal, EndsTheProgramWithEverythingSaved)
 }
 
 INSTANTIATE_TEST_SUITE_P(Program, ProgramSignal,
-                         ::testing::Values(SignalCase{"SIGTERM", SIGTERM}, SignalCase{"SIGINT", SIGINT},
-                                           SignalCase{"SIGHUP", SIGHUP}),
+                         ::testing::Values(SignalCase{"SIGTERM", SIGTERM, false},
+                                           SignalCase{"SIGINT", SIGINT, false},
+                                           SignalCase{"SIGHUP", SIGHUP, false},
+                                           SignalCase{"SIGTERMWithTheFirstRunBoxOpen", SIGTERM, true}),
                          [](const ::testing::TestParamInfo<SignalCase>& info) {
                              return std::string(info.param.name);
                          });
