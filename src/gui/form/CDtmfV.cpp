@@ -1,7 +1,6 @@
 #include "form/CDtmfV.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -10,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <chrono>
 
 #include "common/MessageBox.h"
 #include "common/QtText.h"
@@ -657,12 +657,10 @@ std::string CDtmfV::StartupDirectory()
 
 uint32_t CDtmfV::TickCount()
 {
-    static QElapsedTimer clock = [] {
-        QElapsedTimer started;
-        started.start();
-        return started;
-    }();
-    return static_cast<uint32_t>(clock.elapsed());
+    // Milliseconds of the monotonic clock, which counts from boot: a tick of 0 (the "Over"
+    // lamp's last clip before any clip) is then long past, as it is for the platform's count.
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
 }
 
 std::time_t CDtmfV::Now()

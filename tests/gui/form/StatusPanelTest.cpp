@@ -37,6 +37,7 @@ TEST(StatusLamps, ColoursFollowTheEngineState)
 
     rig.Click(gui::IDC_RECEIVE);
     EXPECT_EQ(LampPixel(rig, Lamp::kRec), QColor(255, 0, 0));
+    EXPECT_EQ(LampPixel(rig, Lamp::kOver), QColor(Qt::white)); // nothing was clipped yet
     rig.Click(gui::IDC_RECEIVE);
     EXPECT_EQ(LampPixel(rig, Lamp::kRec), QColor(Qt::white));
 }
@@ -70,9 +71,9 @@ TEST(Screenshot, MainFormWithBookAndLamps)
     FormRig rig;
     rig.frame->resize(585, 465);
     rig.AddEntries({{"自宅", "0123456789"}, {"会社の電話番号", "*9#"}, {"Beta", "2"}});
-    rig.CodeEdit()->setText(QStringLiteral("0123456789*#ABCD_-"));
     rig.Click(gui::IDC_DIRECT);
     rig.Click(gui::IDC_RECEIVE);
+    rig.CodeEdit()->setText(QStringLiteral("0123456789*#ABCD_-"));
     QTest::qWait(20);
     const QString dir = QStringLiteral(SORVEL_BUILD_DIR "/screenshots");
     QDir().mkpath(dir);
