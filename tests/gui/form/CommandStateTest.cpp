@@ -88,6 +88,50 @@ INSTANTIATE_TEST_SUITE_P(States, GreyCommands,
                              }
                          });
 
+struct AcceleratorCase {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    uint16_t mode;       // flags the command sets
+    int dialogs;         // modal dialogs it opens
+    const char* message; // the message it shows, or null
+};
+
+class AcceleratorRuns : public ::testing::TestWithParam<AcceleratorCase> {};
+
+TEST_P(AcceleratorRuns, ItsCommandFromTheCodeEdit)
+{
+    const AcceleratorCase& c = GetParam();
+    FormRig rig;
+    rig.CodeEdit()->setText(QStringLiteral("1"));
+    rig.CodeEdit()->setFocus();
+    ModalAnswer answer(Cancel);
+    QTest::keyClick(rig.CodeEdit(), c.key, c.modifiers);
+    QTest::qWait(20);
+    EXPECT_EQ(rig.Mode() & c.mode, c.mode);
+    EXPECT_EQ(answer.Answered(), c.dialogs);
+    if (c.message == nullptr) {
+        EXPECT_TRUE(rig.messages.Shown().empty());
+    } else {
+        ASSERT_EQ(rig.messages.Shown().size(), 1u);
+        EXPECT_EQ(rig.messages.Shown()[0].text, QString::fromUtf8(c.message));
+    }
+}
+
+constexpr Qt::KeyboardModifiers kAlt{Qt::AltModifier};
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, AcceleratorRuns,
+    ::testing::Values(
+        AcceleratorCase{"alt_r_receives", Qt::Key_R, kAlt, MODE_RECEIVE, 0, nullptr},
+        AcceleratorCase{"alt_s_sends", Qt::Key_S, kAlt, MODE_PLAY, 0, nullptr},
+        AcceleratorCase{"alt_d_direct", Qt::Key_D, kAlt, MODE_DIRECT, 0, nullptr},
+        AcceleratorCase{"alt_insert_adds", Qt::Key_Insert, kAlt, 0, 1, nullptr},
+        AcceleratorCase{"alt_delete_deletes", Qt::Key_Delete, kAlt, 0, 0, "削除する項目が選択されていません"},
+        AcceleratorCase{"alt_enter_modifies", Qt::Key_Return, kAlt, 0, 0, "項目が選択されていません"},
+        AcceleratorCase{"ctrl_m_settings", Qt::Key_M, Qt::ControlModifier, 0, 1, nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(ModifyAccelerator, IgnoredWhilePlayingButTheButtonStillWorks)
 {
     FormRig rig;
