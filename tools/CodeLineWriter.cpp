@@ -7,11 +7,6 @@
 
 namespace sorvel::tools {
 
-namespace {
-// As grep names standard input.
-constexpr char kStandardInputLabel[] = "(standard input)";
-} // namespace
-
 CodeLineWriter::CodeLineWriter(std::FILE* out, LineFormat format, const CodeBookNamer* namer)
     : m_out(out), m_format(format), m_namer(namer)
 {

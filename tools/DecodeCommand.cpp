@@ -42,7 +42,7 @@ bool IsStream(const std::string& file)
 // Reports a file that could not be decoded, naming it and the reason.
 void ReportFailure(const std::string& file, const std::string& reason)
 {
-    const std::string name = file == kStandardInput ? std::string("(standard input)") : file;
+    const std::string name = file == kStandardInput ? std::string(kStandardInputLabel) : file;
     std::fprintf(stderr, "sorvel-dtmf decode: %s: %s\n", name.c_str(), reason.c_str());
 }
 

@@ -23,6 +23,7 @@ struct DecodeOptions {
 };
 
 constexpr const char kStandardInput[] = "-";
+constexpr const char kStandardInputLabel[] = "(standard input)"; // in text, as grep names it
 
 void PrintDecodeUsage(std::FILE* out);
 
