@@ -41,8 +41,8 @@ bool CDtmfApp::InitInstance()
 
     ApplyDialogColours();
     QApplication::setWindowIcon(ApplicationIcon());
-    QGuiApplication::setDesktopFileName(
-        QStringLiteral(SORVEL_APP_ID)); // the task bar finds the desktop entry
+    // The desktop's task bar finds the program's desktop entry and icon by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral(SORVEL_APP_ID));
     ReadStartupDirectory();
     LoadSettingsAtStartup();
     SetWaveDevices(&m_devices);

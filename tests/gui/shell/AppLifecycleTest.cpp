@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QMessageBox>
 #include <QTest>
 #include <functional>
 
@@ -117,6 +120,23 @@ TEST(AppLifecycle, AFailedSaveAtExitIsShownAndTheProgramStillEnds)
     EXPECT_TRUE(box.text.contains(QString::fromStdString(run.Book().string()))) << box.text.toStdString();
     EXPECT_EQ(run.ProfileValues().at("WindowSize2x"), "700"); // the settings were saved first
     EXPECT_TRUE(std::filesystem::exists(run.Book() / "in-the-way"));
+}
+
+TEST(AppLifecycle, DialogsMessageBoxesAndFileDialogsAreWhiteWithBlackText)
+{
+    AppRun run;
+    run.Start();
+    QDialog dialog;
+    QMessageBox box;
+    QFileDialog files;
+    for (QWidget* w : std::initializer_list<QWidget*>{&dialog, &box, &files}) {
+        w->ensurePolished(); // as when it is shown
+        EXPECT_EQ(w->palette().color(QPalette::Active, QPalette::Window), QColor(Qt::white))
+            << w->metaObject()->className();
+        EXPECT_EQ(w->palette().color(QPalette::Active, QPalette::WindowText), QColor(Qt::black))
+            << w->metaObject()->className();
+    }
+    run.Exit();
 }
 
 struct RectCase {
