@@ -24,7 +24,7 @@ receive_seconds=${RECEIVE_SECONDS:-60}
 
 # The start-up is timed on a real X server when there is one to start.
 if [ "${SORVEL_BENCH_DISPLAY:-}" != 1 ] && command -v xvfb-run >/dev/null; then
-  exec env SORVEL_BENCH_DISPLAY=1 xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$build"
+  exec env SORVEL_BENCH_DISPLAY=1 xvfb-run -a -n $((100 + $$ % 800)) -s "-screen 0 1024x768x24" "$0" "$build"
 fi
 
 [ -x "$build/sorvel" ] || { echo "startup_cpu: $build/sorvel not found; build the tree first" >&2; exit 1; }

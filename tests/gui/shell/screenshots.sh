@@ -13,7 +13,8 @@ mkdir -p "$2"
 out=$(cd "$2" && pwd)
 
 if [ "${SORVEL_SCREENSHOT_DISPLAY:-}" != 1 ]; then
-  exec env SORVEL_SCREENSHOT_DISPLAY=1 xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$build" "$out"
+  # A display number of its own first: xvfb-run -a alone races other tests starting beside it.
+  exec env SORVEL_SCREENSHOT_DISPLAY=1 xvfb-run -a -n $((100 + $$ % 800)) -s "-screen 0 1024x768x24" "$0" "$build" "$out"
 fi
 
 scratch=$(mktemp -d)
