@@ -8,7 +8,9 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <chrono>
 
 #include "common/MessageBox.h"
@@ -17,6 +19,7 @@
 #include "form/AcceleratorFilter.h"
 #include "form/CodeBookList.h"
 #include "form/FileCommands.h"
+#include "form/FormPage.h"
 #include "form/FormWindows.h"
 #include "res/DialogUnits.h"
 #include "res/FormCommands.h"
@@ -95,12 +98,24 @@ CDtmfV::CDtmfV(sorvel::CDtmfD& document, std::string startupDirectory, QWidget* 
     : QWidget(parent), m_document(document), m_strStartupDirectory(std::move(startupDirectory))
 {
     setFont(DialogFont());
-    setAutoFillBackground(true);
-    QPalette pal = palette();
+    m_pPage = new FormPage([this](QPainter& painter) { PaintPanel(painter); }, nullptr);
+    m_pPage->setFont(DialogFont());
+    m_pPage->setAutoFillBackground(true);
+    QPalette pal = m_pPage->palette();
     pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
+    m_pPage->setPalette(pal);
+    m_pPage->setMinimumSize(DialogUnits(DialogFont()).Size(kFormWidthDlu, kFormHeightDlu));
+    CreateFormControls(m_pPage);
 
-    CreateFormControls(this);
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(m_pPage);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scroll);
+
     m_pCodeEdit = FindControl<QLineEdit>(this, IDC_CODE);
     m_pStatusEdit = FindControl<QPlainTextEdit>(this, IDC_STATUS);
     m_pList = new CodeBookList(m_listBox, *FindControl<QListWidget>(this, IDC_LIST));
@@ -167,8 +182,8 @@ bool CDtmfV::eventFilter(QObject* watched, QEvent* event)
 
 QSize CDtmfV::sizeHint() const
 {
-    // The form's template size; the frame may still be made smaller, clipping the form.
-    return DialogUnits(DialogFont()).Size(kFormWidthDlu, kFormHeightDlu);
+    // The template's size; a smaller main window scrolls the form.
+    return m_pPage->minimumSize();
 }
 
 // --- initial update and teardown
@@ -515,15 +530,13 @@ void CDtmfV::OnSaveBook()
 
 // --- the status panel
 
-void CDtmfV::paintEvent(QPaintEvent* event)
+void CDtmfV::PaintPanel(QPainter& painter)
 {
-    QWidget::paintEvent(event);
     // The engine redraws the panel on every paint; the lamps it gives are painted right here,
     // so they ask for no further paint.
     m_bPainting = true;
     m_pEngine->DrawStatusPanel();
     m_bPainting = false;
-    QPainter painter(this);
     m_lamps.Paint(painter, DialogFont());
 }
 
@@ -537,7 +550,7 @@ void CDtmfV::DrawLamp(sorvel::Lamp lamp, sorvel::LampColour colour)
 {
     m_lamps.SetColour(lamp, colour);
     if (!m_bPainting)
-        update(QRect(sorvel::kLampX[static_cast<int>(lamp)], 0, kLampAreaWidth, kLampAreaHeight));
+        m_pPage->update(QRect(sorvel::kLampX[static_cast<int>(lamp)], 0, kLampAreaWidth, kLampAreaHeight));
 }
 
 void CDtmfV::SetStatusText(const std::string& text)

@@ -17,6 +17,7 @@
 class QLineEdit;
 class QPlainTextEdit;
 class QMainWindow;
+class QPainter;
 class QTimer;
 
 namespace sorvel::gui {
@@ -24,6 +25,7 @@ namespace sorvel::gui {
 class AcceleratorFilter;
 class CodeBookList;
 class FileCommands;
+class FormPage;
 class FormWindows;
 
 class CDtmfV : public QWidget, public sorvel::EngineHost {
@@ -57,7 +59,6 @@ class CDtmfV : public QWidget, public sorvel::EngineHost {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
 
   private:
@@ -86,6 +87,7 @@ class CDtmfV : public QWidget, public sorvel::EngineHost {
     std::tm LocalTime(std::time_t t) override;
 
     void ConnectControls();
+    void PaintPanel(QPainter& painter);
 
     // Keypad and code-book commands.
     void OnKeypadKey(char ch, bool tone);
@@ -130,6 +132,7 @@ class CDtmfV : public QWidget, public sorvel::EngineHost {
     bool m_bPainting = false; // the engine draws the panel from inside paintEvent
     KeptSelection m_keptSelection;
 
+    FormPage* m_pPage = nullptr; // the controls' parent, in a scroll area
     QLineEdit* m_pCodeEdit = nullptr;
     QPlainTextEdit* m_pStatusEdit = nullptr;
     CodeBookList* m_pList = nullptr;

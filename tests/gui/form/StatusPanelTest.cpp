@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QImage>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include "FormRig.h"
 #include "engine/StatusLamps.h"
@@ -64,6 +66,23 @@ TEST(StatusText, ShowsTimeAndBufferWhileReceiving)
     EXPECT_EQ(status->toPlainText(), QStringLiteral(" 0(20)sec\n 0 %"));
     rig.Click(gui::IDC_RECEIVE);
     EXPECT_EQ(status->toPlainText(), QString());
+}
+
+TEST(FormLayout, ASmallMainWindowScrollsTheFormInsteadOfMovingItsControls)
+{
+    FormRig rig;
+    rig.frame->resize(300, 200);
+    QTest::qWait(20);
+    auto* scroll = rig.view->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_TRUE(scroll->horizontalScrollBar()->isVisible());
+    EXPECT_TRUE(scroll->verticalScrollBar()->isVisible());
+    EXPECT_EQ(rig.Control(gui::IDC_SEND)->geometry(), gui::DialogUnits().Rect(112, 124, 42, 14));
+
+    rig.frame->resize(700, 500);
+    QTest::qWait(20);
+    EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
+    EXPECT_FALSE(scroll->verticalScrollBar()->isVisible());
 }
 
 TEST(Screenshot, MainFormWithBookAndLamps)
