@@ -191,6 +191,21 @@ TEST(SampleSource, AResampledFileGivesTheSameSamplesThroughEitherReader)
     EXPECT_TRUE(std::equal(own.begin(), own.begin() + static_cast<std::ptrdiff_t>(n), flac.begin()));
 }
 
+TEST(SampleSource, ALongFileResampledOnSeveralThreadsIsWhatTheProgramReads)
+{
+    // 65 s: several segments resampled at once by the tool, one after the other by the program.
+    std::vector<int16_t> signal;
+    for (int i = 0; i < 8; ++i) {
+        const std::vector<int16_t> part = DtmfAtRate{.rate = 48000}.Code(kCode, 4000, 4000);
+        signal.insert(signal.end(), part.begin(), part.end());
+    }
+    test::TempFile file;
+    test::WriteBytes(file.path, Riff(Fmt{.rate = 48000}.Bytes() + Chunk("data", Pcm16(signal))));
+    const std::vector<int16_t> samples = ReadPath(file.path);
+    EXPECT_EQ(samples, ReadOwn(file.path));
+    EXPECT_EQ(test::DecodeSamples(samples), std::vector<std::string>(8, kCode));
+}
+
 TEST(SampleSource, MoreChannelsAreMixedByTheirMean)
 {
     // Four channels of float: +0.5, -0.25, 0.25, 0 give 0.125 x 32768 = 4096.

@@ -5,7 +5,8 @@
 
 namespace sorvel {
 
-bool AnalysisConverter::Start(const AnalysisConversion& plan, bool knownLength, std::string& reason)
+bool AnalysisConverter::Start(const AnalysisConversion& plan, bool knownLength, std::string& reason,
+                              unsigned threads)
 {
     m_plan = plan;
     m_bKnownLength = knownLength;
@@ -14,10 +15,9 @@ bool AnalysisConverter::Start(const AnalysisConversion& plan, bool knownLength, 
         m_plan.count = std::numeric_limits<uint32_t>::max();
     if (!m_plan.resample)
         return true;
-    std::optional<uint64_t> length;
     if (knownLength)
-        length = plan.count;
-    return m_resampler.Open(plan.rate, length, reason);
+        return m_segmented.Open(plan.rate, threads, reason);
+    return m_resampler.Open(plan.rate, std::nullopt, reason);
 }
 
 void AnalysisConverter::Convert(const uint8_t* frames, uint32_t frameCount, std::vector<int16_t>& out)
@@ -25,7 +25,10 @@ void AnalysisConverter::Convert(const uint8_t* frames, uint32_t frameCount, std:
     if (m_plan.resample) {
         m_mixed.resize(frameCount);
         MixAnalysisFrames(m_plan, frames, frameCount, m_mixed.data());
-        m_resampler.Push(m_mixed.data(), frameCount, out);
+        if (m_bKnownLength)
+            m_segmented.Push(m_mixed.data(), frameCount, out);
+        else
+            m_resampler.Push(m_mixed.data(), frameCount, out);
         return;
     }
     const std::size_t at = out.size();
@@ -39,7 +42,9 @@ void AnalysisConverter::Convert(const uint8_t* frames, uint32_t frameCount, std:
 
 void AnalysisConverter::Finish(std::vector<int16_t>& out)
 {
-    if (m_plan.resample)
+    if (m_plan.resample && m_bKnownLength)
+        m_segmented.Finish(out);
+    else if (m_plan.resample)
         m_resampler.Finish(out);
 }
 
