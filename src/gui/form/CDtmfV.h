@@ -34,10 +34,12 @@ class CDtmfV : public QWidget, public sorvel::EngineHost {
     // startupDirectory: where voice records go (the current directory at start-up).
     CDtmfV(sorvel::CDtmfD& document, std::string startupDirectory, QWidget* parent = nullptr);
     ~CDtmfV() override;
-    void OnInitialUpdate(); // list box filled from the book, timer 1, panel enabled
-    void Teardown();        // engine Teardown(): history cleared with its voice files, sound object destroyed
-    void InstallMenuBar(
-        QMainWindow& frame); // the menu bar and every accelerator of the main window onto the frame
+    // List box filled from the book, timer 1, panel enabled.
+    void OnInitialUpdate();
+    // Engine Teardown(): history cleared with its voice files, sound object destroyed.
+    void Teardown();
+    // The menu bar and every accelerator of the main window onto the frame.
+    void InstallMenuBar(QMainWindow& frame);
     sorvel::CDtmfEngine& Engine();
     QSize sizeHint() const override;
 
