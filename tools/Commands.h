@@ -15,7 +15,7 @@ int RunEncode(int argc, char** argv);
 int RunInfo(int argc, char** argv);
 int RunDecode(int argc, char** argv);
 #ifdef SORVEL_TOOL_LISTEN
-int RunListen(int argc, char** argv);
+int RunListen(int argc, char** argv); // runs the helper program that receives
 #endif
 
 struct Command {

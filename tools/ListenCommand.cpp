@@ -15,6 +15,7 @@
 #include "send/ToneTable.h"
 #include "shell/SettingsProfile.h"
 #include "tools/Commands.h"
+#include "tools/ListenCommand.h"
 #include "tools/ListenHost.h"
 
 namespace sorvel::tools {
@@ -142,7 +143,7 @@ int BlockStopSignals()
 
 } // namespace
 
-int RunListen(int argc, char** argv)
+int RunListenCommand(int argc, char** argv)
 {
     ListenOptions o;
     if (const int rc = ParseListenArgs(argc, argv, o); rc != 0)

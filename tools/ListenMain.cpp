@@ -1,0 +1,7 @@
+// sorvel-dtmf-listen: what `sorvel-dtmf listen` runs.
+#include "tools/ListenCommand.h"
+
+int main(int argc, char** argv)
+{
+    return sorvel::tools::RunListenCommand(argc, argv);
+}
