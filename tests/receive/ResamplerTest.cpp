@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,12 +40,11 @@ std::vector<float> Busy(uint32_t rate, double seconds)
     return s;
 }
 
-std::vector<int16_t> SinglePass(uint32_t rate, const std::vector<float>& in,
-                                std::optional<uint64_t> length = {})
+std::vector<int16_t> SinglePass(uint32_t rate, const std::vector<float>& in)
 {
     Resampler r;
     std::string reason;
-    EXPECT_TRUE(r.Open(rate, length, reason)) << reason;
+    EXPECT_TRUE(r.Open(rate, reason)) << reason;
     std::vector<int16_t> out;
     r.Push(in.data(), in.size(), out);
     r.Finish(out);
@@ -93,12 +91,12 @@ TEST(Resampler, KeepsTheDtmfBandAndLeavesNoAliasInIt)
 
 TEST(Resampler, GivesTheWholeLengthInTime)
 {
-    // A click at 1.5 s comes out at 1.5 s, and a given length comes out exactly.
+    // A click at 1.5 s comes out at 1.5 s, and the input's length comes out.
     for (uint32_t rate : {8000u, 22049u, 48000u}) {
         std::vector<float> in(3 * rate, 0.0f);
         in[3 * rate / 2] = 30000;
-        const std::vector<int16_t> out = SinglePass(rate, in, ResampledCount(in.size(), rate));
-        ASSERT_EQ(out.size(), ResampledCount(in.size(), rate));
+        const std::vector<int16_t> out = SinglePass(rate, in);
+        ASSERT_NEAR(static_cast<double>(out.size()), static_cast<double>(ResampledCount(in.size(), rate)), 2);
         const auto peak = std::max_element(out.begin(), out.end()) - out.begin();
         EXPECT_NEAR(static_cast<double>(peak), 1.5 * 11025, 1) << rate;
     }
@@ -106,16 +104,17 @@ TEST(Resampler, GivesTheWholeLengthInTime)
 
 TEST(SegmentedResampler, SameSamplesForAnyThreadsAndPiecesCloseToOnePass)
 {
-    // 35 s: four segments of ten seconds, the last one short.
+    // 75 s: three segments of thirty seconds, the last one short.
     for (uint32_t rate : {8000u, 22049u, 48000u}) {
-        const std::vector<float> in = Busy(rate, 35);
+        const std::vector<float> in = Busy(rate, 75);
         const std::vector<int16_t> one = Segmented(rate, in, 1, in.size());
         ASSERT_EQ(one.size(), ResampledCount(in.size(), rate)) << rate;
         EXPECT_EQ(Segmented(rate, in, 4, 777), one) << rate;
         EXPECT_EQ(Segmented(rate, in, 3, 100000), one) << rate;
-        const std::vector<int16_t> pass = SinglePass(rate, in, one.size());
+        const std::vector<int16_t> pass = SinglePass(rate, in);
+        ASSERT_NEAR(static_cast<double>(pass.size()), static_cast<double>(one.size()), 2);
         std::size_t differ = 0;
-        for (std::size_t i = 0; i < one.size(); ++i) {
+        for (std::size_t i = 0; i < std::min(one.size(), pass.size()); ++i) {
             ASSERT_LE(std::abs(one[i] - pass[i]), 1) << rate << " Hz, sample " << i;
             differ += one[i] != pass[i];
         }

@@ -1,7 +1,6 @@
 #include "receive/AnalysisConverter.h"
 
 #include <limits>
-#include <optional>
 
 namespace sorvel {
 
@@ -17,7 +16,7 @@ bool AnalysisConverter::Start(const AnalysisConversion& plan, bool knownLength, 
         return true;
     if (knownLength)
         return m_segmented.Open(plan.rate, threads, reason);
-    return m_resampler.Open(plan.rate, std::nullopt, reason);
+    return m_resampler.Open(plan.rate, reason);
 }
 
 void AnalysisConverter::Convert(const uint8_t* frames, uint32_t frameCount, std::vector<int16_t>& out)

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <numeric>
-#include <optional>
 
 #include "receive/AnalysisConversion.h"
 #include "receive/Resampler.h"
@@ -23,7 +22,7 @@ SegmentedResampler::Done ResampleSegment(uint32_t rate, std::vector<float> input
     std::string reason;
     std::vector<int16_t> out;
     out.reserve(static_cast<std::size_t>(skip + take) + kOutputSlack);
-    if (resampler.Open(rate, std::nullopt, reason)) {
+    if (resampler.Open(rate, reason)) {
         resampler.Push(input.data(), input.size(), out);
         resampler.Finish(out);
     }

@@ -1,5 +1,5 @@
 #pragma once
-// Resamples a whole file to 11025 Hz in segments of about ten seconds that may run on several
+// Resamples a whole file to 11025 Hz in segments of about thirty seconds that may run on several
 // threads at once. Each segment is resampled on its own with a margin of the neighbouring sound
 // on both sides, so that its filter sees what a single pass would see, and the margins are cut
 // off again. Segments start at whole periods of the rate ratio, so each starts exactly on an
