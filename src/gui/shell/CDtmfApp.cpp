@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QSessionManager>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -19,11 +20,18 @@
 #include "shell/SettingsProfile.h"
 
 namespace sorvel::gui {
+namespace {
+
+CDtmfApp* g_running = nullptr; // the application between its start-up and its destruction
+
+} // namespace
 
 CDtmfApp::CDtmfApp(WaveDevices& devices, QObject* parent) : QObject(parent), m_devices(devices) {}
 
 CDtmfApp::~CDtmfApp()
 {
+    if (g_running == this)
+        g_running = nullptr;
     m_closer.reset();
     m_frame.reset(); // the form goes with its frame, before the book it shows
     SetWaveDevices(nullptr);
@@ -38,6 +46,9 @@ bool CDtmfApp::InitInstance()
     connect(qApp, &QGuiApplication::commitDataRequest, this, &CDtmfApp::CommitData, Qt::DirectConnection);
 #endif
     connect(qApp, &QCoreApplication::aboutToQuit, this, &CDtmfApp::ExitInstance);
+    g_running = this;
+    static const bool registered = std::atexit(&CDtmfApp::SaveOnAbruptExit) == 0;
+    (void)registered;
 
     ApplyDialogColours();
     QApplication::setWindowIcon(ApplicationIcon());
@@ -112,6 +123,20 @@ void CDtmfApp::ExitInstance()
     LetSoundServerSettle();
     SaveSettings();
     SaveBook(true);
+}
+
+void CDtmfApp::SaveOnAbruptExit()
+{
+    CDtmfApp* app = g_running;
+    if (!app || app->m_bShutDown || !app->m_view)
+        return;
+    app->m_bShutDown = true;
+    // Nothing can be shown any more and the event loop is gone: files only.
+    for (const auto& entry : app->m_view->Engine().History())
+        if (entry->HasVoiceRecord() && entry->m_saved == 0)
+            std::remove(entry->m_file.c_str());
+    SaveSettings();
+    app->SaveBook(false);
 }
 
 void CDtmfApp::SaveBook(bool showFailure)

@@ -6,7 +6,10 @@
 // it the same way.
 //
 // The code book is written back to "dtmflst.dt" in the start-up directory, the file it was
-// read from, whatever the current directory has become since.
+// read from, whatever the current directory has become since. Should the process end without
+// a shutdown (Qt calls exit() when the display goes away under it, as at a logout where the
+// desktop goes first), the settings and the book are saved and the temporary voice records
+// deleted on the way out all the same.
 
 #include <QObject>
 #include <memory>
@@ -53,6 +56,7 @@ class CDtmfApp : public QObject {
     bool IsShutDown() const { return m_bShutDown; }
 
   private:
+    static void SaveOnAbruptExit();
     void ReadStartupDirectory();
     void LoadBook();
     void ExitInstance();
