@@ -426,28 +426,55 @@ struct BadStream {
     const char* reason;
 };
 
+// Runs use() with standard input reading bytes from a pipe, as `decode -` reads it. The bytes
+// must fit in the pipe's buffer (64 KB).
+template <typename Use> void WithStdin(const std::string& bytes, Use use)
+{
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    ASSERT_EQ(::write(fds[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    ::close(fds[1]);
+    const int savedStdin = ::dup(STDIN_FILENO);
+    ::dup2(fds[0], STDIN_FILENO);
+    ::close(fds[0]);
+    use();
+    ::dup2(savedStdin, STDIN_FILENO);
+    ::close(savedStdin);
+}
+
 class RefusedStream : public ::testing::TestWithParam<BadStream> {};
 
 TEST_P(RefusedStream, WithAReason)
 {
-    // Through a pipe on standard input, as `decode -` reads it.
-    int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
-    const std::string bytes = GetParam().bytes;
-    std::thread writer([&] {
-        (void)!::write(fds[1], bytes.data(), bytes.size());
-        ::close(fds[1]);
+    WithStdin(GetParam().bytes, [] {
+        std::string error;
+        EXPECT_FALSE(OpenSampleSource("-", {}, error));
+        EXPECT_NE(error.find(GetParam().reason), std::string::npos) << error;
     });
-    const int savedStdin = ::dup(STDIN_FILENO);
-    ::dup2(fds[0], STDIN_FILENO);
-    ::close(fds[0]);
-    std::string error;
-    auto source = OpenSampleSource("-", {}, error);
-    writer.join();
-    ::dup2(savedStdin, STDIN_FILENO);
-    ::close(savedStdin);
-    EXPECT_FALSE(source);
-    EXPECT_NE(error.find(GetParam().reason), std::string::npos) << error;
+}
+
+TEST(SampleSource, StreamsAsPipelinesWriteThemAreReadToTheirEnd)
+{
+    // Headers of sox (data size 0x7FFFF000, 16-bit; extensible 24-bit stereo) and a LIST
+    // chunk before data of unknown size, each cut short after a few samples.
+    struct {
+        const char* name;
+        std::size_t samples; // at 11025 Hz: 128 frames at 48000 Hz, 36 at 44100 Hz, 32 at 8000 Hz
+    } const cases[] = {{"sox-pipe-48000-1-16.wav", 29},
+                       {"sox-pipe-44100-2-24-extensible.wav", 9},
+                       {"list-before-data-8000-1-16.wav", 44}};
+    for (const auto& c : cases) {
+        WithStdin(test::ReadBytes(std::string(SORVEL_TEST_DATA) + "/stream/" + c.name), [&] {
+            std::string error;
+            auto source = OpenSampleSource("-", {}, error);
+            ASSERT_TRUE(source) << c.name << ": " << error;
+            std::string readError;
+            EXPECT_NEAR(static_cast<double>(ReadAll(*source, &readError).size()),
+                        static_cast<double>(c.samples), 2)
+                << c.name;
+            EXPECT_EQ(readError, "") << c.name;
+        });
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
