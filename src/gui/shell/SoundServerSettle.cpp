@@ -10,10 +10,13 @@ namespace sorvel::gui {
 void LetSoundServerSettle(int ms)
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    // No user input: the form is already torn down and must not start anything again.
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    // Events processed by hand rather than by a QEventLoop, which would return at once when
+    // the application is already quitting (the logout's quit, aboutToQuit). No user input:
+    // the form is torn down and must not start anything again.
+    bool elapsed = false;
+    QTimer::singleShot(ms, [&elapsed] { elapsed = true; });
+    while (!elapsed)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 

@@ -7,7 +7,7 @@ namespace sorvel::gui {
 
 constexpr int kSoundServerSettleMs = 150;
 
-// Runs the event loop without user input for that long.
+// Lets the events through, user input excepted, for that long.
 void LetSoundServerSettle(int ms = kSoundServerSettleMs);
 
 } // namespace sorvel::gui

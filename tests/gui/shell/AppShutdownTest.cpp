@@ -73,5 +73,19 @@ TEST(AppShutdown, CommitDataSavesTheSettingsAndTheBookAndKeepsRunning)
     run.Exit();
 }
 
+// The session's end may quit the application without closing its window first.
+TEST(AppShutdown, QuittingTheApplicationShutsDownAsClosingDoes)
+{
+    AppRun run;
+    gui::CDtmfApp& app = run.Start();
+    app.Document().AddEntry(CDdata{"Home", "123"});
+
+    ASSERT_TRUE(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit"));
+    EXPECT_TRUE(app.IsShutDown());
+    EXPECT_EQ(ScratchDir::Read(run.Book()), std::string("\x01\x00\x04\x00Home\x03\x00\x31\x32\x33", 13));
+    EXPECT_EQ(run.ProfileValues().at("Version"), "100");
+    run.Exit();
+}
+
 } // namespace
 } // namespace sorvel::test
