@@ -1,15 +1,15 @@
 // The conversion of other rates to 11025 Hz: a clean DTMF band and no aliases in it, the
-// whole length, and a segmented file conversion that gives the same samples however it runs.
+// timing and length kept, the same samples however the input is handed in.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "receive/AnalysisConversion.h"
 #include "receive/Resampler.h"
-#include "receive/SegmentedResampler.h"
 
 namespace sorvel {
 namespace {
@@ -40,23 +40,12 @@ std::vector<float> Busy(uint32_t rate, double seconds)
     return s;
 }
 
-std::vector<int16_t> SinglePass(uint32_t rate, const std::vector<float>& in)
+std::vector<int16_t> SinglePass(uint32_t rate, const std::vector<float>& in,
+                                std::optional<uint64_t> length = {}, std::size_t piece = SIZE_MAX)
 {
     Resampler r;
     std::string reason;
-    EXPECT_TRUE(r.Open(rate, reason)) << reason;
-    std::vector<int16_t> out;
-    r.Push(in.data(), in.size(), out);
-    r.Finish(out);
-    return out;
-}
-
-std::vector<int16_t> Segmented(uint32_t rate, const std::vector<float>& in, unsigned threads,
-                               std::size_t piece)
-{
-    SegmentedResampler r;
-    std::string reason;
-    EXPECT_TRUE(r.Open(rate, threads, reason)) << reason;
+    EXPECT_TRUE(r.Open(rate, length, reason)) << reason;
     std::vector<int16_t> out;
     for (std::size_t at = 0; at < in.size(); at += piece)
         r.Push(in.data() + at, std::min(piece, in.size() - at), out);
@@ -91,34 +80,27 @@ TEST(Resampler, KeepsTheDtmfBandAndLeavesNoAliasInIt)
 
 TEST(Resampler, GivesTheWholeLengthInTime)
 {
-    // A click at 1.5 s comes out at 1.5 s, and the input's length comes out.
+    // A click at 1.5 s comes out at 1.5 s; the input's length comes out, exactly when given.
     for (uint32_t rate : {8000u, 22049u, 48000u}) {
         std::vector<float> in(3 * rate, 0.0f);
         in[3 * rate / 2] = 30000;
-        const std::vector<int16_t> out = SinglePass(rate, in);
-        ASSERT_NEAR(static_cast<double>(out.size()), static_cast<double>(ResampledCount(in.size(), rate)), 2);
+        const uint64_t count = ResampledCount(in.size(), rate);
+        ASSERT_NEAR(static_cast<double>(SinglePass(rate, in).size()), static_cast<double>(count), 2) << rate;
+        for (uint64_t length : {count, count - 3, count + 3})
+            EXPECT_EQ(SinglePass(rate, in, length).size(), length) << rate;
+        const std::vector<int16_t> out = SinglePass(rate, in, count);
         const auto peak = std::max_element(out.begin(), out.end()) - out.begin();
         EXPECT_NEAR(static_cast<double>(peak), 1.5 * 11025, 1) << rate;
     }
 }
 
-TEST(SegmentedResampler, SameSamplesForAnyThreadsAndPiecesCloseToOnePass)
+TEST(Resampler, SameSamplesHoweverTheInputIsHandedIn)
 {
-    // 75 s: three segments of thirty seconds, the last one short.
     for (uint32_t rate : {8000u, 22049u, 48000u}) {
-        const std::vector<float> in = Busy(rate, 75);
-        const std::vector<int16_t> one = Segmented(rate, in, 1, in.size());
-        ASSERT_EQ(one.size(), ResampledCount(in.size(), rate)) << rate;
-        EXPECT_EQ(Segmented(rate, in, 4, 777), one) << rate;
-        EXPECT_EQ(Segmented(rate, in, 3, 100000), one) << rate;
-        const std::vector<int16_t> pass = SinglePass(rate, in);
-        ASSERT_NEAR(static_cast<double>(pass.size()), static_cast<double>(one.size()), 2);
-        std::size_t differ = 0;
-        for (std::size_t i = 0; i < std::min(one.size(), pass.size()); ++i) {
-            ASSERT_LE(std::abs(one[i] - pass[i]), 1) << rate << " Hz, sample " << i;
-            differ += one[i] != pass[i];
-        }
-        EXPECT_LT(differ, one.size() / 50) << rate; // a rounding step now and then
+        const std::vector<float> in = Busy(rate, 5);
+        const std::vector<int16_t> whole = SinglePass(rate, in);
+        EXPECT_EQ(SinglePass(rate, in, {}, 777), whole) << rate;
+        EXPECT_EQ(SinglePass(rate, in, {}, 100000), whole) << rate;
     }
 }
 

@@ -191,9 +191,9 @@ TEST(SampleSource, AResampledFileGivesTheSameSamplesThroughEitherReader)
     EXPECT_TRUE(std::equal(own.begin(), own.begin() + static_cast<std::ptrdiff_t>(n), flac.begin()));
 }
 
-TEST(SampleSource, ALongFileResampledOnSeveralThreadsIsWhatTheProgramReads)
+TEST(SampleSource, ALongResampledFileIsWhatTheProgramReads)
 {
-    // 65 s: several segments resampled at once by the tool, one after the other by the program.
+    // 77 s, many read pieces: the same samples as the program's own reader, the same codes.
     std::vector<int16_t> signal;
     for (int i = 0; i < 8; ++i) {
         const std::vector<int16_t> part = DtmfAtRate{.rate = 48000}.Code(kCode, 4000, 4000);

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "receive/ReadWaveForAnalysis.h"
-#include "tools/input/ConversionThreads.h"
 
 namespace sorvel::tools {
 
@@ -14,8 +13,7 @@ constexpr uint32_t kPieceBytes = 64 * 1024; // read buffer, rounded down to whol
 bool PcmWaveFileSource::Open(const std::string& path, std::string& reason)
 {
     AnalysisConversion plan;
-    if (!OpenWaveForAnalysis(path, m_reader, plan, reason) ||
-        !m_converter.Start(plan, true, reason, ConversionThreads()))
+    if (!OpenWaveForAnalysis(path, m_reader, plan, reason) || !m_converter.Start(plan, true, reason))
         return false;
     m_framesLeft = plan.UsedFrames();
     m_piece.resize(std::size_t{std::max<uint32_t>(1, kPieceBytes / plan.frameBytes)} * plan.frameBytes);

@@ -5,7 +5,6 @@
 #include <limits>
 
 #include "receive/AnalysisConversion.h"
-#include "tools/input/ConversionThreads.h"
 
 namespace sorvel::tools {
 
@@ -85,8 +84,8 @@ bool SndfileSource::Open(const std::string& path, std::string& reason)
                  : m_frames.resize(framesPerPiece * static_cast<std::size_t>(m_channels)));
     if (m_bResample) {
         m_mixed.resize(framesPerPiece);
-        // As many samples as the file really holds, whatever its header claims.
-        return m_resampler.Open(rate, ConversionThreads(), reason);
+        // No length: the file may hold less than its header says.
+        return m_resampler.Open(rate, std::nullopt, reason);
     }
     return true;
 }

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "receive/SegmentedResampler.h"
+#include "receive/Resampler.h"
 #include "tools/input/PieceSource.h"
 
 namespace sorvel::tools {
@@ -35,7 +35,7 @@ class SndfileSource : public PieceSource {
     uint32_t m_step = 1;
     uint64_t m_frame = 0; // frames read so far
     uint64_t m_count = 0; // samples the every-n-th rule takes: frames / step
-    SegmentedResampler m_resampler;
+    Resampler m_resampler;
     std::vector<int> m_integers; // one piece, interleaved
     std::vector<float> m_frames; // one piece, interleaved
     std::vector<float> m_mixed;

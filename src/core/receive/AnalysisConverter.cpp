@@ -1,11 +1,11 @@
 #include "receive/AnalysisConverter.h"
 
 #include <limits>
+#include <optional>
 
 namespace sorvel {
 
-bool AnalysisConverter::Start(const AnalysisConversion& plan, bool knownLength, std::string& reason,
-                              unsigned threads)
+bool AnalysisConverter::Start(const AnalysisConversion& plan, bool knownLength, std::string& reason)
 {
     m_plan = plan;
     m_bKnownLength = knownLength;
@@ -14,9 +14,10 @@ bool AnalysisConverter::Start(const AnalysisConversion& plan, bool knownLength, 
         m_plan.count = std::numeric_limits<uint32_t>::max();
     if (!m_plan.resample)
         return true;
+    std::optional<uint64_t> length;
     if (knownLength)
-        return m_segmented.Open(plan.rate, threads, reason);
-    return m_resampler.Open(plan.rate, reason);
+        length = plan.count;
+    return m_resampler.Open(plan.rate, length, reason);
 }
 
 void AnalysisConverter::Convert(const uint8_t* frames, uint32_t frameCount, std::vector<int16_t>& out)
@@ -24,10 +25,7 @@ void AnalysisConverter::Convert(const uint8_t* frames, uint32_t frameCount, std:
     if (m_plan.resample) {
         m_mixed.resize(frameCount);
         MixAnalysisFrames(m_plan, frames, frameCount, m_mixed.data());
-        if (m_bKnownLength)
-            m_segmented.Push(m_mixed.data(), frameCount, out);
-        else
-            m_resampler.Push(m_mixed.data(), frameCount, out);
+        m_resampler.Push(m_mixed.data(), frameCount, out);
         return;
     }
     const std::size_t at = out.size();
@@ -41,9 +39,7 @@ void AnalysisConverter::Convert(const uint8_t* frames, uint32_t frameCount, std:
 
 void AnalysisConverter::Finish(std::vector<int16_t>& out)
 {
-    if (m_plan.resample && m_bKnownLength)
-        m_segmented.Finish(out);
-    else if (m_plan.resample)
+    if (m_plan.resample)
         m_resampler.Finish(out);
 }
 

@@ -10,17 +10,14 @@
 
 #include "receive/AnalysisConversion.h"
 #include "receive/Resampler.h"
-#include "receive/SegmentedResampler.h"
 
 namespace sorvel {
 
 class AnalysisConverter {
   public:
-    // knownLength: plan.frames and plan.count hold for the whole input, which is then resampled
-    // in segments (SegmentedResampler) on up to `threads` threads, the same samples for any
-    // number of them; a stream is resampled in one pass that gives each sample as soon as it
-    // can. False with a reason when the resampler cannot be set up.
-    bool Start(const AnalysisConversion& plan, bool knownLength, std::string& reason, unsigned threads = 1);
+    // knownLength: plan.frames and plan.count hold for the whole input. False with a reason
+    // when the resampler cannot be set up.
+    bool Start(const AnalysisConversion& plan, bool knownLength, std::string& reason);
 
     // Converts frameCount whole frames (plan.frameBytes each) and appends the samples to out.
     void Convert(const uint8_t* frames, uint32_t frameCount, std::vector<int16_t>& out);
@@ -32,9 +29,8 @@ class AnalysisConverter {
   private:
     AnalysisConversion m_plan;
     bool m_bKnownLength = false;
-    uint64_t m_frame = 0;           // frames converted so far (modulo the step for a stream)
-    Resampler m_resampler;          // a stream
-    SegmentedResampler m_segmented; // a file
+    uint64_t m_frame = 0; // frames converted so far (modulo the step for a stream)
+    Resampler m_resampler;
     std::vector<float> m_mixed;
 };
 

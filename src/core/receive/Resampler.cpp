@@ -31,10 +31,12 @@ Resampler::~Resampler()
     soxr_delete(m_soxr);
 }
 
-bool Resampler::Open(uint32_t inputRate, std::string& reason)
+bool Resampler::Open(uint32_t inputRate, std::optional<uint64_t> length, std::string& reason)
 {
     soxr_delete(m_soxr);
     m_soxr = nullptr;
+    m_length = length;
+    m_emitted = 0;
     m_ratio = double{kSampleRate} / inputRate;
     const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
     const soxr_quality_spec_t quality = soxr_quality_spec(kQualityRecipe, 0);
@@ -54,11 +56,14 @@ bool Resampler::Open(uint32_t inputRate, std::string& reason)
 
 void Resampler::Emit(std::size_t n, std::vector<int16_t>& out)
 {
+    if (m_length)
+        n = static_cast<std::size_t>(std::min<uint64_t>(n, *m_length - m_emitted));
     const std::size_t at = out.size();
     out.resize(at + n);
     int16_t* o = out.data() + at;
     for (std::size_t i = 0; i < n; ++i)
         o[i] = ToSample(m_out[i]);
+    m_emitted += n;
 }
 
 void Resampler::Drain(const float* in, std::size_t n, std::vector<int16_t>& out)
@@ -98,6 +103,9 @@ void Resampler::Finish(std::vector<int16_t>& out)
     if (!m_soxr)
         return;
     Drain(nullptr, 0, out);
+    if (m_length)
+        out.insert(out.end(), static_cast<std::size_t>(*m_length - m_emitted), 0);
+    m_emitted = m_length.value_or(m_emitted);
 }
 
 } // namespace sorvel

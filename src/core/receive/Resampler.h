@@ -3,6 +3,7 @@
 // piece, in constant memory. The output keeps the input's timing: soxr removes its own delay.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,8 +18,10 @@ class Resampler {
     Resampler(const Resampler&) = delete;
     Resampler& operator=(const Resampler&) = delete;
 
-    // Starts a conversion from inputRate. False with a reason when soxr cannot be set up.
-    bool Open(uint32_t inputRate, std::string& reason);
+    // Starts a conversion from inputRate. With a length, exactly that many samples come out
+    // in all: what the filter gives beyond it is dropped, a shortfall at the end is padded with
+    // silence. False with a reason when soxr cannot be set up.
+    bool Open(uint32_t inputRate, std::optional<uint64_t> length, std::string& reason);
 
     // Resamples n samples on the 16-bit scale and appends the result to out, rounded and
     // clipped to 16 bits.
@@ -32,6 +35,8 @@ class Resampler {
 
     ::soxr* m_soxr = nullptr;
     double m_ratio = 1;
+    std::optional<uint64_t> m_length;
+    uint64_t m_emitted = 0;
     std::vector<float> m_out; // one call's output
 };
 
