@@ -181,6 +181,50 @@ TEST_P(EveryFormat, DecodesToItsCodeAtTheTrueSpeed)
 
 INSTANTIATE_TEST_SUITE_P(Files, EveryFormat, ::testing::ValuesIn(AllCases()), CaseName);
 
+struct Container {
+    const char* name;
+    const char* soxOptions;
+    const char* suffix;
+    uint32_t rate;
+};
+
+class OtherContainer : public ::testing::TestWithParam<Container> {};
+
+TEST_P(OtherContainer, DecodesToItsCode)
+{
+    const Container& c = GetParam();
+    for (int channels : {1, 2}) {
+        const std::string path = SoundFiles::Get().Make(c.rate, c.name, c.soxOptions, c.suffix, channels);
+        EXPECT_EQ(test::DecodeSamples(ReadPath(path)), std::vector<std::string>{kCode})
+            << channels << " channels";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, OtherContainer,
+                         ::testing::Values(Container{"aiff", "-b 16", ".aiff", 48000},
+                                           Container{"w64", "-b 16", ".w64", 44100},
+                                           Container{"vorbis", "", ".ogg", 48000},
+                                           Container{"alaw", "-e a-law", ".wav", 8000},
+                                           Container{"double", "-e floating-point -b 64", ".wav", 22050},
+                                           Container{"pcm32ext", "-e signed -b 32", ".wav", 96000}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SampleSource, AnRf64FileDecodesToItsCode)
+{
+    // RF64 as recorders write it past 4 GB: the 32-bit sizes at 0xFFFFFFFF, the real ones in "ds64".
+    const std::string data = Pcm16(SoundFiles::Signal(48000));
+    const std::string fmt = Fmt{.rate = 48000}.Bytes();
+    auto le64 = [](uint64_t v) {
+        return test::Le32(static_cast<uint32_t>(v)) + test::Le32(static_cast<uint32_t>(v >> 32));
+    };
+    const std::string ds64 = Chunk("ds64", le64(4 + 36 + fmt.size() + 8 + data.size()) + le64(data.size()) +
+                                               le64(data.size() / 2) + test::Le32(0));
+    test::TempFile file;
+    test::WriteBytes(file.path, "RF64" + test::Le32(0xFFFFFFFF) + "WAVE" + ds64 + fmt + "data" +
+                                    test::Le32(0xFFFFFFFF) + data);
+    EXPECT_EQ(test::DecodeSamples(ReadPath(file.path)), std::vector<std::string>{kCode});
+}
+
 TEST(SampleSource, AResampledFileGivesTheSameSamplesThroughEitherReader)
 {
     // The same 16-bit samples as PCM (own reader) and FLAC (libsndfile): one resampler.
