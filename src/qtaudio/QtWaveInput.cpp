@@ -5,8 +5,9 @@
 namespace sorvel {
 
 namespace {
-// Reading this often keeps the position close to what has arrived.
-constexpr int kWatchMs = 20;
+// Reading this often keeps the position within a third of a receive tick (300 ms) of what
+// has arrived, while waking the program few enough times to idle at well under 1 % of a core.
+constexpr int kWatchMs = 100;
 } // namespace
 
 QtWaveInput::QtWaveInput(const QAudioDevice& device, const QAudioFormat& format, WaveDoneCallback onData)
