@@ -45,7 +45,7 @@ QLineEdit* MakeReadOnlyEdit(QWidget* parent, const DialogUnits& du, int id, int 
 
 } // namespace
 
-CVoiceBrowserDlg::CVoiceBrowserDlg(QWidget* parent) : QDialog(parent)
+CVoiceBrowserDlg::CVoiceBrowserDlg(QWidget* parent) : QDialog(parent), m_player([this] { UpdateButtons(); })
 {
     SetControlId(this, kDialogId);
     setWindowTitle(QStringLiteral("音声記録の参照"));
@@ -87,14 +87,11 @@ CVoiceBrowserDlg::CVoiceBrowserDlg(QWidget* parent) : QDialog(parent)
     });
 }
 
-CVoiceBrowserDlg::~CVoiceBrowserDlg()
-{
-    ReleasePlayer();
-}
+CVoiceBrowserDlg::~CVoiceBrowserDlg() = default;
 
 void CVoiceBrowserDlg::done(int result)
 {
-    ReleasePlayer();
+    m_player.Stop();
     QDialog::done(result);
 }
 
@@ -118,8 +115,8 @@ bool CVoiceBrowserDlg::FillFileList()
 
 void CVoiceBrowserDlg::UpdateButtons()
 {
-    m_play->setEnabled(m_bPlayable && !m_pPlayer);
-    m_stop->setEnabled(m_pPlayer != nullptr);
+    m_play->setEnabled(m_bPlayable && !m_player.IsPlaying());
+    m_stop->setEnabled(m_player.IsPlaying());
 }
 
 int CVoiceBrowserDlg::SelectedRow() const
@@ -208,51 +205,21 @@ void CVoiceBrowserDlg::OnFileTypeChange()
 
 void CVoiceBrowserDlg::OnPlay()
 {
-    if (m_pPlayer || !m_bPlayable)
+    if (m_player.IsPlaying() || !m_bPlayable)
         return;
     ReadControls();
     const int row = SelectedRow();
     const std::string name =
         row >= 0 ? m_fileList->item(row)->data(kNameRole).toByteArray().toStdString() : "";
-    m_pPlayer = std::make_unique<CWaveIO>();
-    // The notification window goes with the format; LoadWave replaces the format only.
-    m_pPlayer->SetFormat(0, 0, 0, this);
-    if (m_pPlayer->LoadWave(name) != kLoadOk) {
-        m_pPlayer.reset();
+    if (m_player.Start(name) != PlayStart::kPlaying)
         MessageBox::Show(this, QStringLiteral("再生できません"), kAppTitle);
-    } else if (m_pPlayer->Play() != kStartOk) {
-        MessageBox::Show(this, QStringLiteral("再生できません"), kAppTitle);
-        ReleasePlayer();
-    }
     UpdateButtons();
 }
 
 void CVoiceBrowserDlg::OnStop()
 {
-    ReleasePlayer();
+    m_player.Stop();
     UpdateButtons();
-}
-
-void CVoiceBrowserDlg::OnWaveOutDone(CWaveIO& wave)
-{
-    if (&wave != m_pPlayer.get())
-        return;
-    ReleasePlayer();
-    UpdateButtons();
-}
-
-void CVoiceBrowserDlg::OnWaveInData(CWaveIO& wave)
-{
-    wave.CloseRecord();
-}
-
-void CVoiceBrowserDlg::ReleasePlayer()
-{
-    if (!m_pPlayer)
-        return;
-    m_pPlayer->ClosePlay();
-    m_pPlayer->Free();
-    m_pPlayer.reset();
 }
 
 } // namespace sorvel::gui

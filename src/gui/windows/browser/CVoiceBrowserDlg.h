@@ -5,10 +5,8 @@
 // plays it. Navigation changes the current directory, which stays changed afterwards.
 
 #include <QDialog>
-#include <memory>
 
-#include "sound/CWaveIO.h"
-#include "sound/WaveNotify.h"
+#include "log/VoiceRecordPlayer.h"
 
 class QComboBox;
 class QLineEdit;
@@ -17,7 +15,7 @@ class QPushButton;
 
 namespace sorvel::gui {
 
-class CVoiceBrowserDlg : public QDialog, private WaveNotify {
+class CVoiceBrowserDlg : public QDialog {
     Q_OBJECT
 
   public:
@@ -38,7 +36,7 @@ class CVoiceBrowserDlg : public QDialog, private WaveNotify {
     // Play while a readable file is selected and nothing plays, stop while something plays.
     void UpdateButtons();
 
-    bool IsPlaying() const { return m_pPlayer != nullptr; }
+    bool IsPlaying() const { return m_player.IsPlaying(); }
 
   protected:
     void done(int result) override;
@@ -51,14 +49,10 @@ class CVoiceBrowserDlg : public QDialog, private WaveNotify {
     void OnStop();
     void EnterDirectory(const QByteArray& name);
 
-    void OnWaveOutDone(CWaveIO& wave) override;
-    void OnWaveInData(CWaveIO& wave) override;
-
     // The data exchange: the selected line and the edits into the members, and back.
     void ReadControls();
     void WriteControls();
     int SelectedRow() const;
-    void ReleasePlayer();
 
     QPushButton* m_stop;
     QPushButton* m_play;
@@ -70,7 +64,7 @@ class CVoiceBrowserDlg : public QDialog, private WaveNotify {
     QString m_strComment;
     QString m_strDirectory;
     bool m_bPlayable = false; // the selected line is a file that could be read
-    std::unique_ptr<CWaveIO> m_pPlayer;
+    VoiceRecordPlayer m_player;
 };
 
 } // namespace sorvel::gui

@@ -58,7 +58,8 @@ QString ProposedName(const std::string& recordFile)
 
 } // namespace
 
-CHistoryDlg::CHistoryDlg(CDtmfEngine& engine, QWidget* view) : QDialog(view), m_engine(engine)
+CHistoryDlg::CHistoryDlg(CDtmfEngine& engine, QWidget* view)
+    : QDialog(view), m_engine(engine), m_player([this] { UpdateButtons(); })
 {
     SetControlId(this, kDialogId);
     setWindowTitle(QStringLiteral("受信履歴"));
@@ -100,10 +101,7 @@ CHistoryDlg::CHistoryDlg(CDtmfEngine& engine, QWidget* view) : QDialog(view), m_
     UpdateButtons();
 }
 
-CHistoryDlg::~CHistoryDlg()
-{
-    ReleasePlayer();
-}
+CHistoryDlg::~CHistoryDlg() = default;
 
 void CHistoryDlg::OpenHistory()
 {
@@ -123,7 +121,7 @@ void CHistoryDlg::OpenHistory()
 void CHistoryDlg::CloseHistory()
 {
     m_fillTimer.stop();
-    ReleasePlayer();
+    m_player.Stop();
     m_list->clear();
     m_bOpen = false;
     hide();
@@ -215,7 +213,7 @@ int CHistoryDlg::UpdateButtons()
     const int row = selected.isEmpty() ? -1 : m_list->row(selected.constFirst());
     const CRecHist* entry = EntryOfLine(row);
     const bool voice = entry && entry->HasVoiceRecord();
-    m_play->setEnabled(voice && !m_pPlayer);
+    m_play->setEnabled(voice && !m_player.IsPlaying());
     m_save->setEnabled(voice && entry->m_saved == 0);
     return row;
 }
@@ -233,17 +231,11 @@ void CHistoryDlg::OnPlayVoice()
 {
     const int row = UpdateButtons();
     const CRecHist* entry = EntryOfLine(row);
-    if (!entry || m_pPlayer || entry->m_file.size() < kShortestFileName)
+    if (!entry || m_player.IsPlaying() || entry->m_file.size() < kShortestFileName)
         return;
-    m_pPlayer = std::make_unique<CWaveIO>();
-    // The notification window goes with the format; LoadWave replaces the format only.
-    m_pPlayer->SetFormat(0, 0, 0, this);
-    if (m_pPlayer->LoadWave(entry->m_file) != kLoadOk) {
-        m_pPlayer.reset(); // an unreadable record plays nothing, without a message
-    } else if (m_pPlayer->Play() != kStartOk) {
+    // An unreadable record plays nothing, without a message.
+    if (m_player.Start(entry->m_file) == PlayStart::kNoDevice)
         MessageBox::Show(this, QStringLiteral("再生できません"), kAppTitle);
-        ReleasePlayer();
-    }
     UpdateButtons();
 }
 
@@ -272,28 +264,6 @@ void CHistoryDlg::OnSave()
     if (const std::string directory = ChosenDirectory(path); directory.size() <= kMaxDirectoryBytes)
         g_settings.Default_directory = directory;
     RefreshHistory();
-}
-
-void CHistoryDlg::OnWaveOutDone(CWaveIO& wave)
-{
-    if (&wave != m_pPlayer.get())
-        return;
-    ReleasePlayer();
-    UpdateButtons();
-}
-
-void CHistoryDlg::OnWaveInData(CWaveIO& wave)
-{
-    wave.CloseRecord();
-}
-
-void CHistoryDlg::ReleasePlayer()
-{
-    if (!m_pPlayer)
-        return;
-    m_pPlayer->ClosePlay();
-    m_pPlayer->Free();
-    m_pPlayer.reset();
 }
 
 } // namespace sorvel::gui

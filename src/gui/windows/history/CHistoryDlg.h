@@ -8,10 +8,8 @@
 
 #include <QDialog>
 #include <QTimer>
-#include <memory>
 
-#include "sound/CWaveIO.h"
-#include "sound/WaveNotify.h"
+#include "log/VoiceRecordPlayer.h"
 
 class QListWidget;
 class QPushButton;
@@ -23,7 +21,7 @@ class CRecHist;
 
 namespace sorvel::gui {
 
-class CHistoryDlg : public QDialog, private WaveNotify {
+class CHistoryDlg : public QDialog {
     Q_OBJECT
 
   public:
@@ -49,7 +47,7 @@ class CHistoryDlg : public QDialog, private WaveNotify {
     // Enables play and save for the selected line; its index, or -1.
     int UpdateButtons();
 
-    bool IsPlaying() const { return m_pPlayer != nullptr; }
+    bool IsPlaying() const { return m_player.IsPlaying(); }
 
   protected:
     void reject() override; // Esc and the window's close box close it like "閉じる"
@@ -59,22 +57,18 @@ class CHistoryDlg : public QDialog, private WaveNotify {
     void OnPlayVoice();
     void OnSave();
 
-    void OnWaveOutDone(CWaveIO& wave) override;
-    void OnWaveInData(CWaveIO& wave) override;
-
     // The entry of a line, or null when the line has none that is still in the history.
     CRecHist* EntryOfLine(int row) const;
     bool InHistory(const CRecHist* entry) const;
     void AddLine(CRecHist* entry);
-    void ReleasePlayer();
 
     CDtmfEngine& m_engine;
     QPushButton* m_save;
     QPushButton* m_play;
     QListWidget* m_list;
     bool m_bOpen = false;
-    std::unique_ptr<CWaveIO> m_pPlayer; // the voice record being played
-    QTimer m_fillTimer;                 // fills the list once the window is up
+    VoiceRecordPlayer m_player;
+    QTimer m_fillTimer; // fills the list once the window is up
 };
 
 } // namespace sorvel::gui
