@@ -8,11 +8,15 @@ namespace {
 // Reading this often keeps the position within a third of a receive tick (300 ms) of what
 // has arrived, while waking the program few enough times to idle at well under 1 % of a core.
 constexpr int kWatchMs = 100;
+// A source buffer that outlasts two reads, so the sound server hands data over in pieces this
+// large instead of many small ones.
+constexpr qint64 kSourceBufferUs = 250000;
 } // namespace
 
 QtWaveInput::QtWaveInput(const QAudioDevice& device, const QAudioFormat& format, WaveDoneCallback onData)
     : m_format(format), m_source(new QAudioSource(device, format)), m_done(std::move(onData))
 {
+    m_source->setBufferSize(format.bytesForDuration(kSourceBufferUs));
     m_watch.setInterval(kWatchMs);
     QObject::connect(&m_watch, &QTimer::timeout, [this] { Watch(); });
 }
