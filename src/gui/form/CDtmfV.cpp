@@ -313,6 +313,16 @@ std::optional<sorvel::CDtmfD::Position> CDtmfV::SelectedEntry() const
     return m_listBox.GetItemData(m_listBox.GetCurSel());
 }
 
+std::optional<sorvel::CDtmfD::Position> CDtmfV::EntryForCommand(const QString& noSelection)
+{
+    StopReceiveIfRunning();
+    m_pEngine->ReadForm();
+    const std::optional<sorvel::CDtmfD::Position> position = SelectedEntry();
+    if (!position)
+        ShowError(noSelection);
+    return position;
+}
+
 void CDtmfV::OnClear()
 {
     StopReceiveIfRunning();
@@ -344,12 +354,9 @@ void CDtmfV::OnAdd()
 
 void CDtmfV::OnModify()
 {
-    StopReceiveIfRunning();
-    m_pEngine->ReadForm();
-    const std::optional<sorvel::CDtmfD::Position> position = SelectedEntry();
-    if (!position) {
-        ShowError(QStringLiteral("項目が選択されていません"));
-    } else {
+    const std::optional<sorvel::CDtmfD::Position> position =
+        EntryForCommand(QStringLiteral("項目が選択されていません"));
+    if (position) {
         const sorvel::CDdata& entry = m_document.GetEntry(*position);
         CEntryEditDlg dlg(window());
         dlg.m_strSendCode = entry.m_strSendCode;
@@ -372,12 +379,9 @@ void CDtmfV::OnModify()
 
 void CDtmfV::OnDelete()
 {
-    StopReceiveIfRunning();
-    m_pEngine->ReadForm();
-    const std::optional<sorvel::CDtmfD::Position> position = SelectedEntry();
-    if (!position) {
-        ShowError(QStringLiteral("削除する項目が選択されていません"));
-    } else {
+    const std::optional<sorvel::CDtmfD::Position> position =
+        EntryForCommand(QStringLiteral("削除する項目が選択されていません"));
+    if (position) {
         const sorvel::CDdata& entry = m_document.GetEntry(*position);
         const QString question = QStringLiteral("データを削除します\nタイトル: ") +
                                  FromCp932(entry.m_strTitle) + QStringLiteral("\nコード　: ") +
@@ -395,12 +399,9 @@ void CDtmfV::OnDelete()
 
 void CDtmfV::OnSet()
 {
-    StopReceiveIfRunning();
-    m_pEngine->ReadForm();
-    const std::optional<sorvel::CDtmfD::Position> position = SelectedEntry();
-    if (!position) {
-        ShowError(QStringLiteral("項目が選択されていません"));
-    } else {
+    const std::optional<sorvel::CDtmfD::Position> position =
+        EntryForCommand(QStringLiteral("項目が選択されていません"));
+    if (position) {
         m_pEngine->SetCode(m_document.GetEntry(*position).m_strSendCode);
         m_pEngine->RefreshForm();
     }

@@ -118,6 +118,9 @@ class CDtmfV : public QWidget, public sorvel::EngineHost {
     void FillList();
     void ShowError(const QString& text);
     std::optional<sorvel::CDtmfD::Position> SelectedEntry() const;
+    // What the commands on the selected entry do first: stop a reception, take the form's
+    // code, and say noSelection when no entry is selected.
+    std::optional<sorvel::CDtmfD::Position> EntryForCommand(const QString& noSelection);
 
     // The code edit's selection when it lost the focus, with the text it belonged to.
     struct KeptSelection {

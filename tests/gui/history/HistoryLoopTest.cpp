@@ -11,6 +11,7 @@
 #include <map>
 
 #include "common/FileDialog.h"
+#include "common/RunToEnd.h"
 #include "history/HistoryFixture.h"
 #include "qtaudio/QtWaveDevices.h"
 #include "windows/browser/CVoiceBrowserDlg.h"
@@ -76,21 +77,6 @@ class LoopHost : public FakeEngineHost {
 QString Tool()
 {
     return QStringLiteral(SORVEL_BUILD_DIR "/sorvel-dtmf");
-}
-
-// Runs a command to its end; its standard output, or nothing when it failed.
-std::string RunToEnd(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(kProcessMs)) {
-        p.kill();
-        p.waitForFinished(2000);
-        ADD_FAILURE() << program.toStdString() << " did not finish";
-        return {};
-    }
-    EXPECT_EQ(p.exitCode(), 0) << program.toStdString() << ": " << p.readAllStandardError().toStdString();
-    return p.readAllStandardOutput().toStdString();
 }
 
 void Finish(QProcess& process)

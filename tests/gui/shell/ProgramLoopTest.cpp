@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include "AppRun.h"
+#include "common/RunToEnd.h"
 #include "engine/EngineFlags.h"
 #include "form/CDtmfV.h"
 #include "qtaudio/QtWaveDevices.h"
@@ -26,20 +27,6 @@ const std::string kLoopBook("\x01\x00\x04\x00Loop\x04\x00\x31\x35\x39\x30", 14);
 std::string Tool()
 {
     return std::string(SORVEL_BUILD_DIR) + "/sorvel-dtmf";
-}
-
-std::string RunToEnd(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(kProcessMs)) {
-        p.kill();
-        p.waitForFinished(2000);
-        ADD_FAILURE() << program.toStdString() << " did not finish";
-        return {};
-    }
-    EXPECT_EQ(p.exitCode(), 0) << program.toStdString() << ": " << p.readAllStandardError().toStdString();
-    return p.readAllStandardOutput().toStdString();
 }
 
 TEST(ProgramLoop, ReceivesAPlayedCodeWithItsTitleAndSendsATypedOne)
