@@ -254,7 +254,7 @@ void CDtmfV::OnCommand(int id)
     case ID_ANALYSE_WAVE: m_pFiles->AnalyseWaveFile(); break;
     case ID_FILE_OPEN: OnMergeBook(); break;
     case ID_FILE_SAVE: OnSaveBook(); break;
-    case ID_HELP:
+    case ID_HELP: ShowHelp(window(), QStringLiteral("mainform")); break;
     case ID_HELP_INDEX: ShowHelp(window(), QStringLiteral("index")); break;
     case ID_HELP_USING: ShowHelp(window(), QStringLiteral("usinghelp")); break;
     case ID_APP_ABOUT: {

@@ -15,6 +15,7 @@
 #include "res/DialogUnits.h"
 #include "sound/VoiceRecord.h"
 #include "windows/browser/DirectoryLines.h"
+#include "windows/help/HelpKey.h"
 
 namespace sorvel::gui {
 
@@ -50,6 +51,7 @@ CVoiceBrowserDlg::CVoiceBrowserDlg(QWidget* parent) : QDialog(parent), m_player(
     SetControlId(this, kDialogId);
     setWindowTitle(QStringLiteral("音声記録の参照"));
     setFont(DialogFont());
+    AddHelpKey(this, QStringLiteral("browser"));
     const DialogUnits du(font());
     setFixedSize(du.Size(248, 111));
 

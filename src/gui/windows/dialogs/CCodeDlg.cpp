@@ -7,6 +7,7 @@
 #include "MultiLineText.h"
 #include "ReturnKeyFilter.h"
 #include "res/DialogUnits.h"
+#include "windows/help/HelpKey.h"
 
 namespace sorvel::gui {
 namespace {
@@ -33,6 +34,7 @@ CCodeDlg::CCodeDlg(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("送受信コード"));
     SetControlId(this, kIdDialog);
     setFont(DialogFont());
+    AddHelpKey(this, QStringLiteral("codewindow"));
     const DialogUnits du(font());
     setFixedSize(du.Size(231, 106));
 

@@ -11,6 +11,7 @@
 #include "common/QtText.h"
 #include "engine/EngineMessages.h"
 #include "res/DialogUnits.h"
+#include "windows/help/HelpKey.h"
 
 namespace sorvel::gui {
 namespace {
@@ -33,6 +34,7 @@ CEntryDlgBase::CEntryDlgBase(const EntryDlgTemplate& layout, QWidget* parent) : 
     setWindowTitle(QString::fromUtf8(layout.caption));
     SetControlId(this, layout.dialogId);
     setFont(DialogFont());
+    AddHelpKey(this, QStringLiteral("entry"));
     const DialogUnits du(font());
     setFixedSize(du.Size(layout.width, layout.height));
 

@@ -11,6 +11,7 @@
 #include "common/QtText.h"
 #include "engine/EngineMessages.h"
 #include "res/DialogUnits.h"
+#include "windows/help/HelpKey.h"
 
 namespace sorvel::gui {
 namespace {
@@ -47,6 +48,7 @@ CSetupDlg::CSetupDlg(const sorvel::Settings& current, QWidget* parent) : QDialog
     setWindowTitle(QStringLiteral("動作設定"));
     SetControlId(this, kIdDialog);
     setFont(DialogFont());
+    AddHelpKey(this, QStringLiteral("settings"));
     CreateControls();
 }
 

@@ -1,5 +1,6 @@
 #include "windows/help/HelpWindow.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -35,6 +36,14 @@ QPushButton* AddButton(QHBoxLayout* row, const QString& text, const QString& nam
     button->setAutoDefault(false);
     row->addWidget(button);
     return button;
+}
+
+bool OwnedBy(const QWidget& window, const QWidget& owner)
+{
+    for (const QWidget* parent = window.parentWidget(); parent != nullptr; parent = parent->parentWidget())
+        if (parent == &owner)
+            return true;
+    return false;
 }
 
 } // namespace
@@ -110,6 +119,13 @@ HelpWindow* ShowHelpFrom(QWidget* parent, const QString& directory, const QStrin
     if (!window) {
         window = new HelpWindow(directory, parent);
         window->setAttribute(Qt::WA_DeleteOnClose);
+    } else if (parent != nullptr && !OwnedBy(*window, *parent) &&
+               QApplication::activeModalWidget() != nullptr) {
+        // A modal dialog takes all input but for its own windows, so the help window moves to
+        // the window that asked, and closes with it.
+        const QRect frame = window->geometry();
+        window->setParent(parent, window->windowFlags());
+        window->setGeometry(frame);
     }
     window->ShowPage(page);
     window->show();

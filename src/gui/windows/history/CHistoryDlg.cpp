@@ -17,6 +17,7 @@
 #include "log/SaveVoiceRecord.h"
 #include "res/DialogUnits.h"
 #include "shell/Settings.h"
+#include "windows/help/HelpKey.h"
 #include "windows/history/HistoryLine.h"
 #include "windows/history/TabStopDelegate.h"
 
@@ -64,6 +65,7 @@ CHistoryDlg::CHistoryDlg(CDtmfEngine& engine, QWidget* view)
     SetControlId(this, kDialogId);
     setWindowTitle(QStringLiteral("受信履歴"));
     setFont(DialogFont());
+    AddHelpKey(this, QStringLiteral("history"));
     setModal(false);
     const DialogUnits du(font());
     setFixedSize(du.Size(261, 122));

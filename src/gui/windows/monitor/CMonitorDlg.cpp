@@ -9,6 +9,7 @@
 
 #include "engine/CDtmfEngine.h"
 #include "res/DialogUnits.h"
+#include "windows/help/HelpKey.h"
 #include "windows/monitor/MonitorGeometry.h"
 
 namespace sorvel::gui {
@@ -35,6 +36,7 @@ CMonitorDlg::CMonitorDlg(CDtmfEngine& engine, QWidget* owner)
     setObjectName(QString::number(kDialogId));
     setWindowTitle(kCaption);
     setFont(DialogFont());
+    AddHelpKey(this, QStringLiteral("monitor"));
     setModal(false);
     CreateControls();
     m_redrawTimer.setSingleShot(true);
