@@ -91,8 +91,6 @@ int RunDecode(int argc, char** argv)
                 running->Finish();
         });
     }
-    DecodeOptions streamOptions = o;
-    streamOptions.live = true;
     SourceOptions sourceOptions;
     sourceOptions.rawRate = o.rawRate;
 
@@ -105,7 +103,7 @@ int RunDecode(int argc, char** argv)
         if (!streams[i])
             return DecodeFile(file, o);
         DecodeResult r;
-        StreamDecoder stream(streamOptions, [&](FoundCode found) {
+        StreamDecoder stream(o, [&](FoundCode found) {
             std::lock_guard<std::mutex> hold(outputLock);
             write(file, found, true);
         });

@@ -8,6 +8,7 @@
 #include "shell/Settings.h"
 #include "sound/CWaveIO.h"
 #include "tools/AnalysisSetup.h"
+#include "tools/BoundedAnalysis.h"
 #include "tools/CodeCollector.h"
 #include "tools/input/SampleSource.h"
 
@@ -75,47 +76,73 @@ bool ReadAll(SampleSource& source, std::unique_ptr<CWaveIO>& buffer, uint32_t sp
     }
 }
 
-} // namespace
-
-DecodeResult DecodeFile(const std::string& path, const DecodeOptions& options)
+// The rules of live reception over the whole input in one ring, as the program's analysis of
+// a received recording runs them.
+bool DecodeWholeLive(SampleSource& source, const DecodeOptions& options, DecodeResult& result,
+                     std::string& error)
 {
-    DecodeResult result;
-    auto fail = [&result](std::string why) {
-        result.ok = false;
-        result.error = std::move(why);
-        return result;
-    };
-    SourceOptions sourceOptions;
-    sourceOptions.rawRate = options.rawRate;
-    std::string error;
-    const std::unique_ptr<SampleSource> source = OpenSampleSource(path, sourceOptions, error);
-    if (!source)
-        return fail(error);
-    const uint32_t spare = options.live ? kLiveRingSpare : 0;
     std::unique_ptr<CWaveIO>& wave = WorkerBuffer();
     uint32_t count = 0;
-    if (!ReadAll(*source, wave, spare, count, error))
-        return fail(error);
-    if (count + spare < kBlockSamples)
-        return result; // not one block: nothing to find
+    if (!ReadAll(source, wave, kLiveRingSpare, count, error))
+        return false;
+    if (count + kLiveRingSpare < kBlockSamples)
+        return true; // not one block: nothing to find
 
     CodeCollector collector(options.minLength,
                             [&result](FoundCode f) { result.codes.push_back(std::move(f)); });
     CAnalysisPass pass(collector);
     collector.SetPosition([&pass] { return uint64_t{pass.m_lAnaPos}; });
     ConfigurePass(pass, options);
-    if (options.live)
-        pass.ResetForReception(*wave, count + spare);
-    else
-        pass.ResetForFile(*wave, count);
+    pass.ResetForReception(*wave, count + kLiveRingSpare);
     pass.m_lWritePos = count;
     while (count - pass.m_lAnaPos >= kBlockSamples) {
-        if (options.live)
-            pass.UpdateBlankCounter();
-        pass.RunAnalysis(options.live);
+        pass.UpdateBlankCounter();
+        pass.RunAnalysis(true);
     }
     pass.m_strCode = pass.FlushSymbol(std::move(pass.m_strCode));
     collector.RegisterReceivedCode(pass.m_strCode, pass.m_timeCode);
+    return true;
+}
+
+// The wave-file analysis, run while the input is read, in a buffer of fixed size.
+bool DecodeWhileReading(SampleSource& source, const DecodeOptions& options, DecodeResult& result,
+                        std::string& error)
+{
+    BoundedAnalysis analysis(
+        options, [&result](FoundCode f) { result.codes.push_back(std::move(f)); }, false);
+    for (;;) {
+        uint32_t room = 0;
+        int16_t* at = analysis.Room(room, error);
+        if (!at)
+            return false;
+        const long got = source.Read(at, room);
+        if (got < 0) {
+            error = source.Error();
+            return false;
+        }
+        if (got == 0)
+            break;
+        analysis.Arrived(static_cast<uint32_t>(got));
+    }
+    analysis.End();
+    return true;
+}
+
+} // namespace
+
+DecodeResult DecodeFile(const std::string& path, const DecodeOptions& options)
+{
+    DecodeResult result;
+    SourceOptions sourceOptions;
+    sourceOptions.rawRate = options.rawRate;
+    std::string error;
+    const std::unique_ptr<SampleSource> source = OpenSampleSource(path, sourceOptions, error);
+    const bool ok = source && (options.live ? DecodeWholeLive(*source, options, result, error)
+                                            : DecodeWhileReading(*source, options, result, error));
+    if (!ok) {
+        result.ok = false;
+        result.error = std::move(error);
+    }
     return result;
 }
 

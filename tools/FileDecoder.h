@@ -1,7 +1,6 @@
 #pragma once
-// One whole input decoded as the program's wave-file analysis does it: every sample read
-// first, then analysed until less than a block is left, the pending symbol flushed and the
-// last code handed over.
+// One whole input decoded as the program's wave-file analysis does it (with --live, as its
+// analysis of a received recording): the codes found once the last sample has been analysed.
 
 #include <string>
 #include <vector>

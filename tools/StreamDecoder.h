@@ -1,14 +1,12 @@
 #pragma once
-// Standard input decoded as live reception works: the samples go into a ring of fixed size
-// as they arrive and the analysis follows right behind them, so each code is handed over
-// the moment it is finished and memory stays the same however long the stream runs.
+// A stream decoded as the same input read from a file would be, while it arrives: the analysis
+// follows right behind the samples in a buffer of fixed size, each code is handed over once
+// the blank time has passed after it, and memory stays the same however long the stream runs.
 
-#include <cstdint>
 #include <mutex>
 #include <string>
 
-#include "receive/CAnalysisPass.h"
-#include "sound/CWaveIO.h"
+#include "tools/BoundedAnalysis.h"
 #include "tools/CodeCollector.h"
 #include "tools/DecodeOptions.h"
 #include "tools/input/SampleSource.h"
@@ -28,19 +26,11 @@ class StreamDecoder {
     // another thread while Run waits for samples; Run then hands over nothing more.
     void Finish();
 
-    uint32_t RingLength() const { return m_lRingLen; }
-
   private:
-    void Analyse();
     void FinishLocked();
-    uint64_t InputPosition() const;
 
     std::mutex m_lock;
-    CodeCollector m_collector;
-    CAnalysisPass m_pass;
-    CWaveIO m_ring;
-    uint32_t m_lRingLen;
-    uint64_t m_written = 0; // samples put into the ring since the start
+    BoundedAnalysis m_analysis;
     bool m_bFinished = false;
 };
 

@@ -15,6 +15,7 @@
 #include "shell/ScratchDir.h"
 #include "tools/ToolFiles.h"
 #include "tools/ToolProcess.h"
+#include "tools/ToolRun.h"
 
 namespace sorvel {
 namespace {
@@ -91,6 +92,68 @@ TEST_P(DecodeStreamStop, PrintsTheCodeInProgressAndExitsZero)
 
 INSTANTIATE_TEST_SUITE_P(Signals, DecodeStreamStop, ::testing::Values(SIGINT, SIGTERM),
                          [](const auto& info) { return std::string(info.param == SIGINT ? "Int" : "Term"); });
+
+// Signals whose codes depend on where the blocks fall: the same recording must give the same
+// codes, with the same times, through a pipe as from a file.
+struct SameAsFileCase {
+    const char* name;
+    std::vector<std::string> options;
+    TestSignal signal;
+};
+
+TestSignal NoisyGaps()
+{
+    // Noise above the lowered trigger after a symbol but below the trigger itself.
+    TestSignal s;
+    s.Silence(300);
+    uint32_t seed = 7;
+    for (char key : std::string("1596*#0D"))
+        s.Key(key, 70).Noise(45, 4000, seed++);
+    return s.Noise(4000, 3000, seed).Code("42", 80, 40).Silence(300);
+}
+
+std::vector<SameAsFileCase> SameAsFileCases()
+{
+    return {
+        {"RepeatedKeysWithShortGaps",
+         {"--blank", "0"},
+         TestSignal().Silence(250).Code("1111", 60, 25).Code("3333", 45, 15)},
+        {"CodesAfterLongerPausesThanTheBlankTime", {}, TestSignal().Silence(300).Code("1590", 200, 3500)},
+        {"NoiseBetweenTheKeys", {"--blank", "1"}, NoisyGaps()},
+        {"QuietStretchesLongerThanABuffer",
+         {"--trigger", "4"},
+         TestSignal()
+             .Noise(20000, 700, 3)
+             .Code("86", 90, 60)
+             .Noise(45000, 700, 4)
+             .Code("#", 90, 60)
+             .Noise(500, 700, 5)},
+    };
+}
+
+TEST(DecodeStream, GivesTheCodesTheSameRecordingGivesAsAFile)
+{
+    ScratchDir dir;
+    for (const SameAsFileCase& c : SameAsFileCases()) {
+        const std::string wav = dir / (std::string(c.name) + ".wav");
+        test::WriteWav(wav, c.signal);
+        std::vector<std::string> args = {"decode", "--times"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        std::vector<std::string> fileArgs = args;
+        fileArgs.push_back(wav);
+        const test::ToolRun file = test::RunTool(fileArgs);
+        ASSERT_EQ(file.exitCode, 0) << c.name << ": " << file.err;
+        EXPECT_NE(file.out, "") << c.name;
+
+        args.push_back("-");
+        ToolProcess stream(args);
+        ASSERT_TRUE(stream.Started());
+        ASSERT_TRUE(stream.Write(test::ReadBytes(wav))) << c.name;
+        stream.CloseInput();
+        EXPECT_EQ(stream.Finish(), 0) << c.name;
+        EXPECT_EQ(stream.Output(), file.out) << c.name;
+    }
+}
 
 TEST(DecodeStream, AnHourRunsInTheMemoryOfItsFirstMinutes)
 {

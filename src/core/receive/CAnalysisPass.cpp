@@ -77,34 +77,47 @@ void CAnalysisPass::UpdateBlankCounter()
 
 void CAnalysisPass::RunAnalysis(bool live)
 {
+    for (int n = 0; n < kMaxBlocksPerTick; ++n) {
+        if (!RunBlock(live))
+            break;
+    }
+}
+
+int16_t CAnalysisPass::NextTriggerLevel(bool live) const
+{
+    const int16_t hold = m_cSymbol != 0 ? (live ? kLiveTrigHold : kFileTrigHold) : m_nTrigHold;
+    return hold > 0 ? static_cast<int16_t>(m_nTrigger / 4) : m_nTrigger;
+}
+
+bool CAnalysisPass::RunBlock(bool live)
+{
     m_bLive = live;
     if (!RingUsable())
-        return;
-    for (int n = 0; n < kMaxBlocksPerTick; ++n) {
-        const uint32_t old = m_lAnaPos;
-        int16_t trig = m_nTrigger;
-        if (m_cSymbol != 0)
-            m_nTrigHold = live ? kLiveTrigHold : kFileTrigHold;
-        if (m_nTrigHold > 0) {
-            --m_nTrigHold;
-            trig = static_cast<int16_t>(trig / 4);
-        }
-        const bool ready = FindTrigger(trig);
-        if (m_lAnaPos != old) {
-            // A quiet stretch lay before the block (or ends the available sound).
-            if (RingDistance(old, m_lAnaPos) > kTriggerJump)
-                m_nTrigHold = 0;
-            m_strCode = FlushSymbol(std::move(m_strCode));
-            if (!ready && live)
-                m_strCode = AddSymbol(0, std::move(m_strCode));
-        }
-        if (!ready)
-            break;
-        m_host.BlockAnalysing();
-        m_host.UpdateReceiveStatus(false);
-        m_strCode = AnalyseBlock(std::move(m_strCode));
-        m_host.UpdateReceiveStatus(false);
+        return false;
+    const uint32_t old = m_lAnaPos;
+    int16_t trig = m_nTrigger;
+    if (m_cSymbol != 0)
+        m_nTrigHold = live ? kLiveTrigHold : kFileTrigHold;
+    if (m_nTrigHold > 0) {
+        --m_nTrigHold;
+        trig = static_cast<int16_t>(trig / 4);
     }
+    const bool ready = FindTrigger(trig);
+    if (m_lAnaPos != old) {
+        // A quiet stretch lay before the block (or ends the available sound).
+        if (RingDistance(old, m_lAnaPos) > kTriggerJump)
+            m_nTrigHold = 0;
+        m_strCode = FlushSymbol(std::move(m_strCode));
+        if (!ready && live)
+            m_strCode = AddSymbol(0, std::move(m_strCode));
+    }
+    if (!ready)
+        return false;
+    m_host.BlockAnalysing();
+    m_host.UpdateReceiveStatus(false);
+    m_strCode = AnalyseBlock(std::move(m_strCode));
+    m_host.UpdateReceiveStatus(false);
+    return true;
 }
 
 bool CAnalysisPass::FindTrigger(int16_t trig)

@@ -49,6 +49,11 @@ class CAnalysisPass {
     // One tick's worth: at most kMaxBlocksPerTick blocks between m_lAnaPos and m_lWritePos.
     // Does nothing unless m_lWritePos and m_lAnaPos lie within m_lRingLen and the ring holds it.
     void RunAnalysis(bool live);
+    // One block of RunAnalysis: the trigger search and, when a whole block lies ahead, its
+    // analysis; false when there was none (the search still moved over the quiet samples).
+    bool RunBlock(bool live);
+    // The trigger amplitude the next block's search will use (lowered after a symbol).
+    int16_t NextTriggerLevel(bool live) const;
 
     // FindTrigger and AnalyseBlock do nothing on such a ring either.
 
