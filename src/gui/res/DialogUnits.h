@@ -6,8 +6,7 @@
 
 #include <QFont>
 #include <QRect>
-
-class QWidget;
+#include <QWidget>
 
 namespace sorvel::gui {
 
@@ -38,9 +37,11 @@ class DialogUnits {
 void SetControlId(QWidget* widget, int id);
 // The descendant of `root` with that resource id, or null.
 QWidget* FindControl(const QWidget* root, int id);
+// The descendant of that type with that resource id, or null. A window's dialogs are its
+// descendants too, and a dialog's id may equal a control's (dialog 105 and the key "4").
 template <typename T> T* FindControl(const QWidget* root, int id)
 {
-    return qobject_cast<T*>(FindControl(root, id));
+    return root->findChild<T*>(QString::number(id));
 }
 
 } // namespace sorvel::gui

@@ -1,6 +1,7 @@
 // Dialog units become pixels of the dialog font, and controls are found by their ids.
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <QPushButton>
 #include <QWidget>
 
@@ -30,6 +31,18 @@ TEST(DialogUnits, FindsControlsByResourceId)
     EXPECT_EQ(FindControl<QPushButton>(&root, 118), button);
     EXPECT_EQ(button->property("controlId").toInt(), 118);
     EXPECT_EQ(FindControl(&root, 117), nullptr);
+}
+
+TEST(DialogUnits, FindsTheControlOfItsTypeWhenADialogHasTheSameId)
+{
+    QWidget root;
+    auto* owned = new QDialog(&root); // an owned window made first, as the main form's are
+    SetControlId(owned, 105);
+    auto* page = new QWidget(&root);
+    auto* key = new QPushButton(page);
+    SetControlId(key, 105);
+    EXPECT_EQ(FindControl<QPushButton>(&root, 105), key);
+    EXPECT_EQ(FindControl<QDialog>(&root, 105), owned);
 }
 
 } // namespace

@@ -31,6 +31,9 @@ TEST_P(KeypadButton, InsertsItsCharacterAndSoundsOnlyToneKeys)
 
 INSTANTIATE_TEST_SUITE_P(Keys, KeypadButton,
                          ::testing::Values(ButtonCase{"one", gui::IDC_KEY_1, "1", true},
+                                           // their ids are also those of the monitor and history
+                                           ButtonCase{"three", gui::IDC_KEY_3, "3", true},
+                                           ButtonCase{"four", gui::IDC_KEY_4, "4", true},
                                            ButtonCase{"zero", gui::IDC_KEY_0, "0", true},
                                            ButtonCase{"star", gui::IDC_KEY_STAR, "*", true},
                                            ButtonCase{"sharp", gui::IDC_KEY_SHARP, "#", true},
