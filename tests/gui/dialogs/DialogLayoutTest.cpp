@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <functional>
 #include <memory>
 
@@ -82,6 +83,36 @@ TEST_P(DialogLayoutTest, TextsFitAndControlsStayApart)
                 EXPECT_FALSE(a->geometry().intersects(b->geometry()))
                     << TextOf(a).toStdString() << a->objectName().toStdString() << " / "
                     << TextOf(b).toStdString() << b->objectName().toStdString();
+            }
+        }
+    }
+    // A group box's title stands on the top line of its frame, clear of the controls inside.
+    for (const QWidget* control : controls) {
+        const auto* group = qobject_cast<const QGroupBox*>(control);
+        if (group == nullptr)
+            continue;
+        QStyleOptionGroupBox option;
+        option.initFrom(group);
+        option.text = group->title();
+        option.textAlignment = group->alignment();
+        option.lineWidth = 1;
+        option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+        const QStyle* style = group->style();
+        const QRect title =
+            style->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, group)
+                .translated(group->pos());
+        const QRect frame =
+            style->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame, group)
+                .translated(group->pos());
+        const std::string what = group->title().toStdString();
+        EXPECT_LT(title.top(), frame.top()) << what;
+        EXPECT_GT(title.bottom(), frame.top()) << what;
+        for (const QWidget* inside : controls) {
+            const bool framed = inside != group && !qobject_cast<const QGroupBox*>(inside) &&
+                                group->geometry().contains(inside->geometry());
+            if (framed) {
+                EXPECT_FALSE(title.intersects(inside->geometry()))
+                    << what << " / " << TextOf(inside).toStdString();
             }
         }
     }

@@ -1,5 +1,6 @@
 #include "CSetupDlg.h"
 
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -57,8 +58,24 @@ void CSetupDlg::CreateControls()
     const DialogUnits du(font());
     setFixedSize(du.Size(248, 210));
 
+    // The template's group boxes have their title on the top line of the frame, half a line
+    // into the box, which leaves room for the first control below it; the style's own title
+    // above the frame would sit on that control and run into its line.
+    const int halfLine = QFontMetrics(font()).height() / 2;
+    // The dialog's own background, which the program may set apart from a group box's.
+    const QString titleBackground = palette().color(QPalette::Window).name();
+    const QString groupStyle =
+        QStringLiteral("QGroupBox { border: 1px solid palette(mid); margin-top: %1px; }"
+                       "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
+                       " left: %2px; padding: 0 %3px; background-color: %4; }")
+            .arg(halfLine)
+            .arg(du.X(4))
+            .arg(du.X(1))
+            .arg(titleBackground);
     const auto group = [&](const char* text, int x, int y, int w, int h) {
-        du.Place(new QGroupBox(QString::fromUtf8(text), this), x, y, w, h);
+        auto* box = new QGroupBox(QString::fromUtf8(text), this);
+        box->setStyleSheet(groupStyle);
+        du.Place(box, x, y, w, h);
     };
     const auto label = [&](const char* text, int x, int y, int w, int h) {
         du.Place(new QLabel(QString::fromUtf8(text), this), x, y, w, h);
