@@ -195,24 +195,33 @@ int RunListenCommand(int argc, char** argv)
         if (!(engine.Mode() & MODE_RECEIVE)) {
             exitCode = kExitFailure; // the engine has said why
         } else {
-            QSocketNotifier stopper(stopFd, QSocketNotifier::Read);
-            QObject::connect(&stopper, &QSocketNotifier::activated, [&] {
-                signalfd_siginfo info;
-                while (read(stopFd, &info, sizeof info) == sizeof info) {
-                }
-                engine.StopReceive();
-                if (!host.PrintNewEntries())
-                    exitCode = kExitFailure;
-                app.quit();
-            });
-            // A failed re-arm stops the reception with a message: the receiver has ended.
+            // A failed re-arm stops the reception with a message: the receiver has ended. Not
+            // so once a stop signal has ended it: a tick due in the same turn of the event loop
+            // must not take that stop for a failure.
+            bool stopped = false;
             QTimer watch;
             QObject::connect(&watch, &QTimer::timeout, [&] {
+                if (stopped)
+                    return;
                 const bool writing = host.PrintNewEntries() && host.PrintFinishedCode();
                 if (!writing || !(engine.Mode() & MODE_RECEIVE)) {
                     exitCode = kExitFailure;
                     app.quit();
                 }
+            });
+            QSocketNotifier stopper(stopFd, QSocketNotifier::Read);
+            QObject::connect(&stopper, &QSocketNotifier::activated, [&] {
+                signalfd_siginfo info;
+                while (read(stopFd, &info, sizeof info) == sizeof info) {
+                }
+                if (stopped)
+                    return;
+                stopped = true;
+                watch.stop();
+                engine.StopReceive();
+                if (!host.PrintNewEntries())
+                    exitCode = kExitFailure;
+                app.quit();
             });
             watch.start(kTickTimerMs);
             app.exec();

@@ -67,11 +67,26 @@ TEST_F(ListenLoopTest, TheStopSignalPrintsTheCodeInProgressWithItsName)
     // Far less than the blank time after it: the code is still in progress.
     EXPECT_EQ(tool.Output(), "");
     kill(tool.Pid(), SIGINT);
-    EXPECT_EQ(tool.Finish(), 0);
-    EXPECT_EQ(tool.Output(), "15\tGate 受信\n");
+    EXPECT_EQ(tool.Finish(), 0) << tool.Errors();
+    EXPECT_EQ(tool.Output(), "15\tGate 受信\n") << tool.Errors();
     EXPECT_EQ(test::ReadBytes(profile), profileText);
     // Nothing beside the profile either (a write would go through a temporary file there).
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_dir.Path() / "sorvel"), {}), 1);
+}
+
+TEST_F(ListenLoopTest, AStopSignalDueWithTheWatchTickStillExitsZero)
+{
+    // A held process (as on a loaded machine) has a tick overdue and the signal waiting at once
+    // when it runs again: the stop must not be taken for the receiver failing.
+    ToolProcess tool({"listen", "--device", "LoopIn"});
+    ASSERT_TRUE(tool.Started());
+    std::this_thread::sleep_for(kStreamStart);
+    kill(tool.Pid(), SIGSTOP);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    kill(tool.Pid(), SIGINT);
+    kill(tool.Pid(), SIGCONT);
+    EXPECT_EQ(tool.Finish(), 0) << tool.Errors();
+    EXPECT_EQ(tool.Output(), "");
 }
 
 TEST_F(ListenLoopTest, ACodeIsPrintedOnceItsBlankTimeHasPassed)
@@ -81,9 +96,9 @@ TEST_F(ListenLoopTest, ACodeIsPrintedOnceItsBlankTimeHasPassed)
     std::this_thread::sleep_for(kStreamStart);
     const auto before = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
     Play("*0#");
-    ASSERT_TRUE(tool.WaitForLine(5000)) << "not printed while the reception runs";
+    ASSERT_TRUE(tool.WaitForLine(5000)) << "not printed while the reception runs: " << tool.Errors();
     kill(tool.Pid(), SIGTERM);
-    EXPECT_EQ(tool.Finish(), 0);
+    EXPECT_EQ(tool.Finish(), 0) << tool.Errors();
     // Once: the stop does not print it again.
     const std::string& out = tool.Output();
     EXPECT_EQ(out.rfind("{\"device\": \"LoopIn\", \"time\": ", 0), 0u) << out;

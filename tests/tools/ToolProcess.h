@@ -1,7 +1,7 @@
 #pragma once
 // sorvel-dtmf as a child process with pipes on its standard input and output, for tests
 // that feed a stream while it runs, read its lines as they come, signal it and look at
-// its memory.
+// its memory. Its standard error goes to a file, for the test to show when it fails.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -22,12 +22,17 @@ class ToolProcess {
     explicit ToolProcess(const std::vector<std::string>& args)
     {
         int in[2], out[2];
-        if (pipe(in) != 0 || pipe(out) != 0)
+        char errPath[] = "/tmp/sorvel-tool-stderr-XXXXXX";
+        m_err = mkstemp(errPath);
+        if (m_err < 0 || pipe(in) != 0 || pipe(out) != 0)
             return;
+        unlink(errPath);
         m_pid = fork();
         if (m_pid == 0) {
             dup2(in[0], 0);
             dup2(out[1], 1);
+            dup2(m_err, 2);
+            close(m_err);
             close(in[0]);
             close(in[1]);
             close(out[0]);
@@ -52,6 +57,8 @@ class ToolProcess {
         CloseInput();
         if (m_out >= 0)
             close(m_out);
+        if (m_err >= 0)
+            close(m_err);
         if (m_pid > 0 && !m_bReaped) {
             kill(m_pid, SIGKILL);
             waitpid(m_pid, nullptr, 0);
@@ -114,6 +121,20 @@ class ToolProcess {
 
     const std::string& Output() const { return m_output; }
 
+    // What the tool has written to its standard error so far.
+    std::string Errors() const
+    {
+        std::string text;
+        char buffer[4096];
+        for (off_t at = 0;;) {
+            const ssize_t n = pread(m_err, buffer, sizeof buffer, at);
+            if (n <= 0)
+                return text;
+            text.append(buffer, static_cast<std::size_t>(n));
+            at += n;
+        }
+    }
+
     // The peak resident memory so far (VmHWM), in kilobytes; 0 when unknown.
     long PeakKb() const
     {
@@ -142,6 +163,7 @@ class ToolProcess {
     pid_t m_pid = -1;
     int m_in = -1;
     int m_out = -1;
+    int m_err = -1;
     bool m_bReaped = false;
     std::string m_output;
 };
