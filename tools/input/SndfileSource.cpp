@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <mutex>
 
 #include "receive/AnalysisConversion.h"
 
@@ -57,10 +58,16 @@ SndfileSource::~SndfileSource()
 bool SndfileSource::Open(const std::string& path, std::string& reason)
 {
     SF_INFO info{};
-    m_file = sf_open(path.c_str(), SFM_READ, &info);
-    if (!m_file) {
-        reason = std::string("not a sound file that can be read (") + sf_strerror(nullptr) + ")";
-        return false;
+    {
+        // A failed open leaves its reason in libsndfile's one process-wide error: other workers
+        // must not open (and fail) in between.
+        static std::mutex openLock;
+        std::lock_guard<std::mutex> hold(openLock);
+        m_file = sf_open(path.c_str(), SFM_READ, &info);
+        if (!m_file) {
+            reason = std::string("not a sound file that can be read (") + sf_strerror(nullptr) + ")";
+            return false;
+        }
     }
     if (info.channels <= 0) {
         reason = "the format has no channels";
