@@ -128,6 +128,35 @@ TEST(HelpKeyMainForm, AHelpWindowAlreadyOpenComesToTheModalDialog)
     rig.view->OnCommand(gui::ID_SETUP);
     EXPECT_EQ(shown.toStdString(), "settings");
     EXPECT_TRUE(reachable);
+    // And it stays open when the dialog has gone.
+    EXPECT_EQ(ShownHelpPage().toStdString(), "settings");
+}
+
+TEST(HelpKeyMainForm, HelpAskedForInADialogStaysOpenAfterIt)
+{
+    FormRig rig;
+    ModalAnswer answer([](QDialog& dialog) {
+        PressF1In(dialog);
+        dialog.reject();
+    });
+    rig.view->OnCommand(gui::ID_ADD);
+    ASSERT_EQ(answer.Answered(), 1);
+    EXPECT_EQ(ShownHelpPage().toStdString(), "entry");
+    PressF1In(*rig.frame); // the same window, with the main form's page
+    EXPECT_EQ(ShownHelpPage().toStdString(), "mainform");
+}
+
+TEST(HelpKeyMainForm, HelpAskedForInTheHistoryWindowStaysWhenItCloses)
+{
+    FormRig rig;
+    rig.view->OnCommand(gui::ID_HISTORY);
+    QWidget* history = TopLevelById(105);
+    ASSERT_NE(history, nullptr);
+    PressF1In(*history);
+    ASSERT_EQ(ShownHelpPage().toStdString(), "history");
+    QTest::mouseClick(gui::FindControl<QPushButton>(history, 1), Qt::LeftButton);
+    ASSERT_FALSE(history->isVisible());
+    EXPECT_EQ(ShownHelpPage().toStdString(), "history");
 }
 
 } // namespace

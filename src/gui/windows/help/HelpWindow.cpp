@@ -1,6 +1,7 @@
 #include "windows/help/HelpWindow.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -44,6 +45,17 @@ bool OwnedBy(const QWidget& window, const QWidget& owner)
         if (parent == &owner)
             return true;
     return false;
+}
+
+// Gives the help window another owner where it is, as it was.
+void MoveTo(QWidget& window, QWidget* owner)
+{
+    const QRect frame = window.geometry();
+    const bool shown = window.isVisible();
+    window.setParent(owner, window.windowFlags());
+    window.setGeometry(frame);
+    if (shown)
+        window.show();
 }
 
 } // namespace
@@ -122,10 +134,18 @@ HelpWindow* ShowHelpFrom(QWidget* parent, const QString& directory, const QStrin
     } else if (parent != nullptr && !OwnedBy(*window, *parent) &&
                QApplication::activeModalWidget() != nullptr) {
         // A modal dialog takes all input but for its own windows, so the help window moves to
-        // the window that asked, and closes with it.
-        const QRect frame = window->geometry();
-        window->setParent(parent, window->windowFlags());
-        window->setGeometry(frame);
+        // the window that asked.
+        MoveTo(*window, parent);
+    }
+    // A help window asked for in a dialog stays open after it: it goes back to the dialog's
+    // owner when the dialog ends, before the dialog is deleted with its windows.
+    if (auto* dialog = qobject_cast<QDialog*>(parent);
+        dialog != nullptr && dialog->parentWidget() != nullptr) {
+        QPointer<HelpWindow> help = window;
+        QObject::connect(dialog, &QDialog::finished, window, [help, dialog] {
+            if (help && help->parentWidget() == dialog)
+                MoveTo(*help, dialog->parentWidget());
+        });
     }
     window->ShowPage(page);
     window->show();
