@@ -130,18 +130,21 @@ bool DecodeWhileReading(SampleSource& source, const DecodeOptions& options, Deco
 
 } // namespace
 
-DecodeResult DecodeFile(const std::string& path, const DecodeOptions& options)
+DecodeResult DecodeFile(const std::string& path, const DecodeOptions& options, bool readAhead)
 {
     DecodeResult result;
     SourceOptions sourceOptions;
     sourceOptions.rawRate = options.rawRate;
+    sourceOptions.readAhead = readAhead;
     std::string error;
     const std::unique_ptr<SampleSource> source = OpenSampleSource(path, sourceOptions, error);
     const bool ok = source && (options.live ? DecodeWholeLive(*source, options, result, error)
                                             : DecodeWhileReading(*source, options, result, error));
     if (!ok) {
+        // A file that cannot be read to its end gives no codes, only the reason.
         result.ok = false;
         result.error = std::move(error);
+        result.codes.clear();
     }
     return result;
 }

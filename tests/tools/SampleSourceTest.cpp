@@ -166,6 +166,8 @@ TEST_P(EveryFormat, DecodesToItsCodeAtTheTrueSpeed)
         SoundFiles::Get().Make(c.rate, c.format.name, c.format.soxOptions, c.format.suffix, c.channels);
     const std::vector<int16_t> samples = ReadPath(path);
     EXPECT_EQ(test::DecodeSamples(samples), std::vector<std::string>{kCode});
+    // Read and converted on threads of their own: the same samples.
+    EXPECT_EQ(ReadPath(path, {.readAhead = true}), samples);
     // As long as the file: every n-th frame, or resampled to 11025 Hz.
     const double seconds = static_cast<double>(SoundFiles::Signal(c.rate).size()) / c.rate;
     EXPECT_NEAR(static_cast<double>(samples.size()), seconds * 11025, 4);
@@ -352,15 +354,17 @@ TEST(SampleSource, ACutFlacFileEndsWithAnError)
     const std::string whole = test::ReadBytes(SoundFiles::Get().Make(44100, "flac", "-b 16", ".flac", 2));
     test::TempFile cut;
     test::WriteBytes(cut.path, whole.substr(0, whole.size() / 2));
-    std::string error;
-    auto source = OpenSampleSource(cut.path, {}, error);
-    if (!source) // refused at once is as good as failing later
-        return;
-    std::string readError;
-    const std::vector<int16_t> samples = ReadAll(*source, &readError);
-    EXPECT_LT(samples.size(), 44100u * 4);
-    if (!readError.empty()) {
-        EXPECT_NE(readError.find("damaged file"), std::string::npos) << readError;
+    for (const bool ahead : {false, true}) {
+        std::string error;
+        auto source = OpenSampleSource(cut.path, {.readAhead = ahead}, error);
+        if (!source) // refused at once is as good as failing later
+            return;
+        std::string readError;
+        const std::vector<int16_t> samples = ReadAll(*source, &readError);
+        EXPECT_LT(samples.size(), 44100u * 4);
+        if (!readError.empty()) {
+            EXPECT_NE(readError.find("damaged file"), std::string::npos) << readError;
+        }
     }
 }
 

@@ -6,8 +6,11 @@
 #include <cstring>
 #include <optional>
 
+#include <system_error>
+
 #include "sound/FormatChunk.h"
 #include "sound/RiffReader.h"
+#include "tools/input/AheadSource.h"
 #include "tools/input/PcmWaveFileSource.h"
 #include "tools/input/SampleSource.h"
 #include "tools/input/SndfileSource.h"
@@ -75,12 +78,18 @@ std::unique_ptr<SampleSource> OpenSampleSource(const std::string& path, const So
         return OpenAs<StreamSource>(error, fd, true, options.rawRate);
     }
     const FileKind kind = KindOf(path);
-    if (kind.ownReader)
-        return OpenAs<PcmWaveFileSource>(error, path);
-    auto source = OpenAs<SndfileSource>(error, path);
+    std::unique_ptr<SampleSource> source = kind.ownReader
+                                               ? OpenAs<PcmWaveFileSource>(error, path, options.readAhead)
+                                               : OpenAs<SndfileSource>(error, path);
     if (!source && kind.waveTag)
         error = "not PCM (format tag " + std::to_string(*kind.waveTag) + "): " + error;
-    return source;
+    if (!source || !options.readAhead)
+        return source;
+    try {
+        return std::make_unique<AheadSource>(std::move(source));
+    } catch (const std::system_error&) {
+        return source; // no thread to spare: converted as it is read
+    }
 }
 
 } // namespace sorvel::tools

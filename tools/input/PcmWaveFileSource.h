@@ -3,26 +3,34 @@
 // wave-file analysis converts it: the same samples, piece by piece.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "receive/AnalysisConverter.h"
 #include "sound/RiffReader.h"
 #include "tools/input/PieceSource.h"
+#include "tools/input/ReadAhead.h"
 
 namespace sorvel::tools {
 
 class PcmWaveFileSource : public PieceSource {
   public:
+    ~PcmWaveFileSource() override;
     // False with a reason when the file is no PCM WAVE file the program can analyse.
-    bool Open(const std::string& path, std::string& reason);
+    // readAhead: the data is read on a thread of its own, beside the conversion.
+    bool Open(const std::string& path, bool readAhead, std::string& reason);
 
   protected:
     bool NextPiece(std::vector<int16_t>& out) override;
 
   private:
+    long ReadData(uint8_t* out, std::size_t max);
+
     RiffReader m_reader;
     AnalysisConverter m_converter;
     uint64_t m_framesLeft = 0;
+    uint64_t m_bytesLeft = 0; // of the data, for the reading
+    std::unique_ptr<ReadAhead> m_ahead;
     std::vector<uint8_t> m_piece;
     bool m_bFinished = false;
 };

@@ -18,10 +18,13 @@ constexpr std::size_t kOutputSlack = 1024; // output room beyond the ratio, for 
 
 int16_t ToSample(float v)
 {
+    // Rounded half to even, as nearbyint rounds, without a call per sample: once clipped, the
+    // value plus 1.5 x 2^23 keeps no fraction bits.
+    constexpr float kRoundingShift = 12582912.0f;
     if (std::isnan(v))
         return 0;
-    const float r = std::nearbyint(v);
-    return static_cast<int16_t>(std::clamp(r, -32768.0f, 32767.0f));
+    const float clipped = std::clamp(v, -32768.0f, 32767.0f);
+    return static_cast<int16_t>((clipped + kRoundingShift) - kRoundingShift);
 }
 
 } // namespace

@@ -1,0 +1,25 @@
+#pragma once
+// A sample source converted on a thread of its own, a few pieces ahead of the analysis.
+
+#include <memory>
+
+#include "tools/input/ReadAhead.h"
+#include "tools/input/SampleSource.h"
+
+namespace sorvel::tools {
+
+class AheadSource : public SampleSource {
+  public:
+    // Starts converting; throws std::system_error when no thread can be had.
+    explicit AheadSource(std::unique_ptr<SampleSource> source);
+    ~AheadSource() override;
+
+    long Read(int16_t* out, std::size_t max) override;
+    const std::string& Error() const override { return m_source->Error(); }
+
+  private:
+    std::unique_ptr<SampleSource> m_source;
+    std::unique_ptr<ReadAhead> m_ahead; // reads m_source; gone before it
+};
+
+} // namespace sorvel::tools
