@@ -26,7 +26,7 @@ void PrintDecodeUsage(std::FILE* out)
                  "  --blank SECONDS   silence that ends a code, 0-32767 (default 3)\n"
                  "  --min-length N    leave out codes shorter than N characters (default 1)\n"
                  "  --live            the rules of live reception instead of file analysis\n"
-                 "                    (always so for '-')\n"
+                 "                    for files (a stream keeps the file analysis)\n"
                  "  --times           put the onset of each code's last symbol after a pause\n"
                  "                    (seconds from the start of the input) and a tab before it\n"
                  "Exit status: 0 all files decoded, 1 a file could not be read or the output not\n"
