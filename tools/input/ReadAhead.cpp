@@ -75,8 +75,12 @@ void ReadAhead::Produce()
 
 void ReadAhead::ReleaseTaken()
 {
+    // Bytes taken mean the piece is full and the reading thread keeps off it; before that it
+    // may still be filling, so nothing of it is looked at here.
+    if (m_taken == 0)
+        return;
     Piece& piece = m_pieces[m_next];
-    if (!piece.full || piece.count <= 0 || m_taken < static_cast<std::size_t>(piece.count))
+    if (m_taken < static_cast<std::size_t>(piece.count))
         return;
     {
         std::lock_guard<std::mutex> hold(m_lock);
