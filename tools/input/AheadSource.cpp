@@ -6,15 +6,16 @@ namespace {
 constexpr std::size_t kPieceSamples = 1 << 18;
 } // namespace
 
-AheadSource::AheadSource(std::unique_ptr<SampleSource> source) : m_source(std::move(source))
+AheadSource::AheadSource(std::unique_ptr<SampleSource>& source)
 {
-    SampleSource& from = *m_source;
+    SampleSource& from = *source;
     m_ahead = std::make_unique<ReadAhead>(
         [&from](uint8_t* out, std::size_t max) {
             const long got = from.Read(reinterpret_cast<int16_t*>(out), max / sizeof(int16_t));
             return got <= 0 ? got : got * static_cast<long>(sizeof(int16_t));
         },
-        kPieceSamples * sizeof(int16_t));
+        sizeof(int16_t), kPieceSamples);
+    m_source = std::move(source);
 }
 
 AheadSource::~AheadSource()

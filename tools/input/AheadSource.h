@@ -10,8 +10,9 @@ namespace sorvel::tools {
 
 class AheadSource : public SampleSource {
   public:
-    // Starts converting; throws std::system_error when no thread can be had.
-    explicit AheadSource(std::unique_ptr<SampleSource> source);
+    // Takes the source and starts converting; throws std::system_error when no thread can be
+    // had, and source is then left as it was.
+    explicit AheadSource(std::unique_ptr<SampleSource>& source);
     ~AheadSource() override;
 
     long Read(int16_t* out, std::size_t max) override;

@@ -78,15 +78,28 @@ std::unique_ptr<SampleSource> OpenSampleSource(const std::string& path, const So
         return OpenAs<StreamSource>(error, fd, true, options.rawRate);
     }
     const FileKind kind = KindOf(path);
-    std::unique_ptr<SampleSource> source = kind.ownReader
-                                               ? OpenAs<PcmWaveFileSource>(error, path, options.readAhead)
-                                               : OpenAs<SndfileSource>(error, path);
-    if (!source && kind.waveTag)
-        error = "not PCM (format tag " + std::to_string(*kind.waveTag) + "): " + error;
-    if (!source || !options.readAhead)
+    std::unique_ptr<SampleSource> source;
+    bool resampling = false;
+    if (kind.ownReader) {
+        auto own = std::make_unique<PcmWaveFileSource>();
+        if (own->Open(path, options.readAhead, error)) {
+            resampling = own->Resampling();
+            source = std::move(own);
+        }
+    } else {
+        auto other = std::make_unique<SndfileSource>();
+        if (other->Open(path, error)) {
+            resampling = other->Resampling();
+            source = std::move(other);
+        } else if (kind.waveTag) {
+            error = "not PCM (format tag " + std::to_string(*kind.waveTag) + "): " + error;
+        }
+    }
+    // Only resampling costs enough for a thread of its own to gain more than it takes to run.
+    if (!source || !options.readAhead || !resampling)
         return source;
     try {
-        return std::make_unique<AheadSource>(std::move(source));
+        return std::make_unique<AheadSource>(source);
     } catch (const std::system_error&) {
         return source; // no thread to spare: converted as it is read
     }

@@ -26,12 +26,12 @@ bool PcmWaveFileSource::Open(const std::string& path, bool readAhead, std::strin
     m_framesLeft = plan.UsedFrames();
     m_bytesLeft = m_framesLeft * plan.frameBytes;
     m_piece.resize(std::size_t{std::max<uint32_t>(1, kPieceBytes / plan.frameBytes)} * plan.frameBytes);
-    if (readAhead) {
-        const std::size_t piece =
-            std::size_t{std::max<uint32_t>(1, kAheadBytes / plan.frameBytes)} * plan.frameBytes;
+    if (readAhead && plan.resample) {
+        const std::size_t frames = std::max<uint32_t>(1, kAheadBytes / plan.frameBytes);
         try {
             m_ahead = std::make_unique<ReadAhead>(
-                [this](uint8_t* out, std::size_t max) { return ReadData(out, max); }, piece);
+                [this](uint8_t* out, std::size_t max) { return ReadData(out, max); }, plan.frameBytes,
+                frames);
         } catch (const std::system_error&) {
             // No thread to spare: read on this one.
         }

@@ -17,8 +17,10 @@ class PcmWaveFileSource : public PieceSource {
   public:
     ~PcmWaveFileSource() override;
     // False with a reason when the file is no PCM WAVE file the program can analyse.
-    // readAhead: the data is read on a thread of its own, beside the conversion.
+    // readAhead: the data of a file that is resampled is read on a thread of its own, beside
+    // the conversion.
     bool Open(const std::string& path, bool readAhead, std::string& reason);
+    bool Resampling() const { return m_converter.Plan().resample; }
 
   protected:
     bool NextPiece(std::vector<int16_t>& out) override;

@@ -8,10 +8,11 @@ namespace {
 // Few and large pieces: every hand-over may wake a sleeping thread, which costs far more than
 // copying the piece.
 constexpr std::size_t kPieces = 4;
+constexpr std::size_t kFirstPieceShare = 64; // of a whole piece, doubled from piece to piece
 } // namespace
 
-ReadAhead::ReadAhead(Reader reader, std::size_t pieceBytes)
-    : m_reader(std::move(reader)), m_pieceBytes(pieceBytes), m_pieces(kPieces),
+ReadAhead::ReadAhead(Reader reader, std::size_t unitBytes, std::size_t units)
+    : m_reader(std::move(reader)), m_unitBytes(unitBytes), m_pieceBytes(unitBytes * units), m_pieces(kPieces),
       m_thread([this] { Produce(); })
 {
 }
@@ -43,12 +44,14 @@ bool ReadAhead::Hand(std::size_t i, std::vector<uint8_t>& bytes, long count)
 void ReadAhead::Produce()
 {
     // Each piece is filled apart and swapped in, so the lock is held only for the hand-over.
+    // The first pieces are small, so that the taker can start soon.
     std::vector<uint8_t> bytes;
-    for (std::size_t i = 0;; i = (i + 1) % kPieces) {
-        bytes.resize(m_pieceBytes);
+    std::size_t size = m_unitBytes * std::max<std::size_t>(m_pieceBytes / m_unitBytes / kFirstPieceShare, 1);
+    for (std::size_t i = 0;; i = (i + 1) % kPieces, size = std::min(2 * size, m_pieceBytes)) {
+        bytes.resize(size);
         long count = 0;
-        while (count < static_cast<long>(m_pieceBytes)) {
-            const long got = m_reader(bytes.data() + count, m_pieceBytes - static_cast<std::size_t>(count));
+        while (count < static_cast<long>(size)) {
+            const long got = m_reader(bytes.data() + count, size - static_cast<std::size_t>(count));
             if (got <= 0) {
                 if (got < 0)
                     count = -1;
@@ -56,7 +59,7 @@ void ReadAhead::Produce()
             }
             count += got;
         }
-        if (count == static_cast<long>(m_pieceBytes)) {
+        if (count == static_cast<long>(size)) {
             if (!Hand(i, bytes, count))
                 return;
             continue;

@@ -16,9 +16,9 @@ class ReadAhead {
     // Up to max bytes into out; 0 at the end, -1 on an error. Runs on the reading thread.
     using Reader = std::function<long(uint8_t* out, std::size_t max)>;
 
-    // pieceBytes: a multiple of what the taker needs whole (a frame, a sample). Starts reading;
-    // throws std::system_error when no thread can be had.
-    ReadAhead(Reader reader, std::size_t pieceBytes);
+    // Pieces of up to `units` units of unitBytes each, what the taker needs whole (a frame, a
+    // sample). Starts reading; throws std::system_error when no thread can be had.
+    ReadAhead(Reader reader, std::size_t unitBytes, std::size_t units);
     ~ReadAhead();
     ReadAhead(const ReadAhead&) = delete;
     ReadAhead& operator=(const ReadAhead&) = delete;
@@ -41,6 +41,7 @@ class ReadAhead {
     bool Hand(std::size_t i, std::vector<uint8_t>& bytes, long count);
 
     Reader m_reader;
+    std::size_t m_unitBytes;
     std::size_t m_pieceBytes;
     std::vector<Piece> m_pieces;
     std::size_t m_next = 0;  // the piece taken from next

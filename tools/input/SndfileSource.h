@@ -19,6 +19,7 @@ class SndfileSource : public PieceSource {
     ~SndfileSource() override;
     // False with a reason when libsndfile cannot read the file or its rate cannot be used.
     bool Open(const std::string& path, std::string& reason);
+    bool Resampling() const { return m_bResample; }
 
   protected:
     bool NextPiece(std::vector<int16_t>& out) override;
