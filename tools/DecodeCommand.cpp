@@ -97,7 +97,7 @@ int RunDecode(int argc, char** argv)
     OrderedWork work;
     work.count = o.files.size();
     work.threads = o.jobs != 0 ? o.jobs : DefaultJobs();
-    // Fewer files than threads leave cores to spare: each file is then read beside its analysis.
+    // Fewer files than threads leave cores to spare for reading a file beside its analysis.
     const auto files = static_cast<std::size_t>(std::count(streams.begin(), streams.end(), false));
     const bool readAhead = files < work.threads;
     work.onCaller = [&](std::size_t i) { return streams[i]; };

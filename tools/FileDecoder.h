@@ -16,8 +16,9 @@ struct DecodeResult {
     std::vector<FoundCode> codes;
 };
 
-// Safe to run on several threads at once once PrepareAnalysisTables has run. readAhead: the
-// file is read and converted on a thread of its own beside the analysis (for a core to spare).
+// Safe to run on several threads at once once PrepareAnalysisTables has run. readAhead: a
+// resampled file is read and converted on threads of their own beside the analysis (for cores
+// to spare).
 DecodeResult DecodeFile(const std::string& path, const DecodeOptions& options, bool readAhead);
 
 } // namespace sorvel::tools

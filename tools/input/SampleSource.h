@@ -22,8 +22,8 @@ class SampleSource {
 
 struct SourceOptions {
     uint32_t rawRate = 0; // --raw RATE: headerless signed 16-bit little-endian mono; 0 = not raw
-    // A file is read, and converted, on threads of their own ahead of its analysis (for
-    // cores to spare); streams are read as they come.
+    // A file that is resampled is read, and converted, on threads of their own ahead of its
+    // analysis (for cores to spare); other files and streams are read as they come.
     bool readAhead = false;
 };
 
