@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -64,7 +65,8 @@ TEST_P(DialogLayoutTest, TextsFitAndControlsStayApart)
     test::Open(*dialog);
     const DialogUnits du(dialog->font());
     EXPECT_EQ(dialog->size(), du.Size(GetParam().width, GetParam().height));
-    const QString png = QStringLiteral(SORVEL_BUILD_DIR "/dialog-%1.png").arg(GetParam().name);
+    QDir().mkpath(QStringLiteral(SORVEL_BUILD_DIR "/screenshots"));
+    const QString png = QStringLiteral(SORVEL_BUILD_DIR "/screenshots/dialog-%1.png").arg(GetParam().name);
     EXPECT_TRUE(dialog->grab().save(png)) << png.toStdString();
 
     const QList<QWidget*> controls = dialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);

@@ -220,14 +220,14 @@ bool CSetupDlg::TakeInteger(Field field, int16_t& value)
 
 bool CSetupDlg::CheckRange(Field field, int value)
 {
-    const FieldSpec& spec = kFields[field];
-    if (value >= spec.low && value <= spec.high)
+    const FieldSpec& limits = kFields[field];
+    if (value >= limits.low && value <= limits.high)
         return true;
     MessageBox::Show(this,
                      QStringLiteral("指定数値が範囲外です。\n%1 から %2 の範囲の数値を入力してください。")
-                         .arg(spec.low)
-                         .arg(spec.high),
-                     QString::fromUtf8(spec.caption));
+                         .arg(limits.low)
+                         .arg(limits.high),
+                     QString::fromUtf8(limits.caption));
     FocusField(field);
     return false;
 }
