@@ -2,6 +2,7 @@
 // An engine on simulated sound devices with a fake host, and a virtual clock that moves
 // both: in 10 ms steps the devices play and record and deliver their callbacks, the host's
 // tick count and calendar time advance, and every timer that falls due ticks the engine.
+// Window tests give it a host of their own and run Qt's events after every step.
 
 #include <cstdint>
 #include <functional>
@@ -15,9 +16,9 @@
 
 namespace sorvel::test {
 
-class EngineRig {
+template <typename Host = FakeEngineHost> class BasicEngineRig {
   public:
-    explicit EngineRig(const Settings& settings = Settings{})
+    explicit BasicEngineRig(const Settings& settings = Settings{})
     {
         g_settings = settings;
         g_nVoiceFiles = 0;
@@ -26,13 +27,13 @@ class EngineRig {
         engine->OnInitialUpdate();
         RunMs(40); // timer 1 draws the panel
     }
-    ~EngineRig()
+    ~BasicEngineRig()
     {
         engine.reset();
         SetWaveDevices(nullptr);
     }
-    EngineRig(const EngineRig&) = delete;
-    EngineRig& operator=(const EngineRig&) = delete;
+    BasicEngineRig(const BasicEngineRig&) = delete;
+    BasicEngineRig& operator=(const BasicEngineRig&) = delete;
 
     void RunMs(uint64_t ms)
     {
@@ -53,11 +54,13 @@ class EngineRig {
 
     // A user-interface thread that is blocked: the devices go on, no timer ticks.
     bool holdTimers = false;
+    // Runs after every step (a window test processes Qt's events here).
+    std::function<void()> afterStep;
 
     static constexpr uint64_t kStepMs = 10;
 
     SimulatedWaveDevices sim;
-    FakeEngineHost host;
+    Host host;
     std::unique_ptr<CDtmfEngine> engine;
 
   private:
@@ -70,8 +73,15 @@ class EngineRig {
         if (holdTimers) {
             for (auto& entry : host.due)
                 entry.second = host.tick + static_cast<uint32_t>(host.timers[entry.first]);
-            return;
+        } else {
+            TickDueTimers();
         }
+        if (afterStep)
+            afterStep();
+    }
+
+    void TickDueTimers()
+    {
         const auto due = host.due; // a tick may start or kill timers
         for (const auto& [id, when] : due) {
             auto it = host.due.find(id);
@@ -85,5 +95,7 @@ class EngineRig {
     static constexpr std::time_t kStartTime = 1703419200; // 2023-12-24 12:00:00 UTC
     uint64_t m_elapsedMs = 0;
 };
+
+using EngineRig = BasicEngineRig<>;
 
 } // namespace sorvel::test
