@@ -107,7 +107,6 @@ int main(int argc, char** argv)
     }
     const std::string dir = dirName;
 
-    ComputeAnalysisTables();
     if (BuildToneTable().failures != 0)
         return 1;
     Settings settings;

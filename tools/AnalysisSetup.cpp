@@ -1,16 +1,8 @@
 #include "tools/AnalysisSetup.h"
 
-#include "send/ToneTable.h"
 #include "shell/Settings.h"
 
 namespace sorvel::tools {
-
-void PrepareAnalysisTables(const DecodeOptions& options)
-{
-    g_settings.Analize_Mode = options.mode;
-    ComputeAnalysisTables();
-    BuildBinNumbers();
-}
 
 void ConfigurePass(CAnalysisPass& pass, const DecodeOptions& options)
 {

@@ -26,7 +26,7 @@ constexpr uint32_t kFirstCapacity = 1u << 17; // grown only while a long blank t
 
 BoundedAnalysis::BoundedAnalysis(const DecodeOptions& options, CodeCollector::Sink sink,
                                  bool handOverAfterBlank)
-    : m_collector(options.minLength, std::move(sink)), m_pass(m_collector),
+    : m_collector(options.minLength, std::move(sink)), m_pass(m_collector, m_tables),
       m_bHandOverAfterBlank(handOverAfterBlank)
 {
     m_collector.SetPosition([this] { return Position(); });

@@ -40,6 +40,7 @@ class BoundedAnalysis {
     bool Grow(uint32_t capacity);
 
     CodeCollector m_collector;
+    AnalysisTables m_tables;
     CAnalysisPass m_pass;
     std::unique_ptr<CWaveIO> m_buffer;
     bool m_bHandOverAfterBlank;

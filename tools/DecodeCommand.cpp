@@ -63,8 +63,6 @@ int RunDecode(int argc, char** argv)
             return kExitUsage;
         }
     }
-    PrepareAnalysisTables(o);
-
     const LineFormat format{o.files.size() > 1, o.times, o.json};
     CodeLineWriter writer(stdout, format, namer ? &*namer : nullptr);
     std::mutex outputLock; // a stream's lines come from its decoder, also on the signal thread

@@ -90,7 +90,8 @@ bool DecodeWholeLive(SampleSource& source, const DecodeOptions& options, DecodeR
 
     CodeCollector collector(options.minLength,
                             [&result](FoundCode f) { result.codes.push_back(std::move(f)); });
-    CAnalysisPass pass(collector);
+    const AnalysisTables tables;
+    CAnalysisPass pass(collector, tables);
     collector.SetPosition([&pass] { return uint64_t{pass.m_lAnaPos}; });
     ConfigurePass(pass, options);
     pass.ResetForReception(*wave, count + kLiveRingSpare);

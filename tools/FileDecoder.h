@@ -16,7 +16,7 @@ struct DecodeResult {
     std::vector<FoundCode> codes;
 };
 
-// Safe to run on several threads at once once PrepareAnalysisTables has run. readAhead: a
+// Safe to run on several threads at once. readAhead: a
 // resampled file is read and converted on threads of their own beside the analysis (for cores
 // to spare).
 DecodeResult DecodeFile(const std::string& path, const DecodeOptions& options, bool readAhead);

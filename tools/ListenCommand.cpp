@@ -12,7 +12,6 @@
 #include "engine/CDtmfEngine.h"
 #include "engine/EngineFlags.h"
 #include "qtaudio/QtWaveDevices.h"
-#include "send/ToneTable.h"
 #include "shell/SettingsProfile.h"
 #include "tools/Commands.h"
 #include "tools/ListenCommand.h"
@@ -125,8 +124,6 @@ void ApplySettings(const ListenOptions& o)
     if (o.blank >= 0)
         g_settings.Analize_SpaceTime = static_cast<int16_t>(o.blank);
     g_settings.Voice_RegistSw = 0;
-    ComputeAnalysisTables();
-    BuildBinNumbers();
 }
 
 // SIGINT and SIGTERM as a readable descriptor for the event loop. Blocked before Qt starts

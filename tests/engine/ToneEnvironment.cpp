@@ -1,8 +1,7 @@
-// Every engine test binary needs the tone buffers and the analysis tables.
+// Every engine test binary needs the tone buffers.
 #include <gtest/gtest.h>
 
 #include "send/ToneTable.h"
-#include "shell/Settings.h"
 
 namespace {
 
@@ -10,7 +9,6 @@ class ToneEnvironment : public ::testing::Environment {
   public:
     void SetUp() override
     {
-        sorvel::ComputeAnalysisTables();
         ASSERT_EQ(sorvel::BuildToneTable().failures, 0);
     }
 };

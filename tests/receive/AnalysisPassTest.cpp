@@ -48,7 +48,6 @@ class AnalysisPassTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite()
     {
-        ComputeAnalysisTables();
         ASSERT_EQ(BuildToneTable().failures, 0);
     }
 
@@ -119,7 +118,8 @@ class AnalysisPassTest : public ::testing::Test {
     }
 
     RecordingHost host;
-    CAnalysisPass pass{host};
+    AnalysisTables tables;
+    CAnalysisPass pass{host, tables};
     CWaveIO ring;
     int ticks = 0;
 };

@@ -8,7 +8,6 @@
 #include "receive/CAnalysisPass.h"
 #include "receive/DetectorConstants.h"
 #include "receive/ReceiveTestSupport.h"
-#include "send/ToneTable.h"
 #include "shell/Settings.h"
 #include "sound/CWaveIO.h"
 
@@ -17,9 +16,6 @@ namespace sorvel::test {
 inline std::vector<std::string> DecodeSamples(const std::vector<int16_t>& samples)
 {
     constexpr int16_t kLevel2 = 1;
-    g_settings.Analize_Mode = kLevel2;
-    ComputeAnalysisTables();
-    BuildBinNumbers();
     CWaveIO wave;
     wave.SetFormat(kSampleRate, 1, 16, nullptr);
     if (!wave.Allocate(static_cast<uint32_t>(samples.size())))
@@ -27,7 +23,8 @@ inline std::vector<std::string> DecodeSamples(const std::vector<int16_t>& sample
     std::copy(samples.begin(), samples.end(), wave.Samples16());
     const auto count = static_cast<uint32_t>(samples.size());
     RecordingHost host;
-    CAnalysisPass pass(host);
+    const AnalysisTables tables;
+    CAnalysisPass pass(host, tables);
     pass.m_detector.SetAnalysisMode(kLevel2);
     pass.m_nTrigger = TriggerAmplitude(2);
     pass.m_detector.m_lBlankSamples = BlankSamples(3);

@@ -40,7 +40,6 @@ class DetectorTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite()
     {
-        ComputeAnalysisTables();
         ASSERT_EQ(BuildToneTable().failures, 0);
     }
 
@@ -68,7 +67,8 @@ class DetectorTest : public ::testing::Test {
     }
 
     RecordingHost host;
-    CDtmfDetector detector{host};
+    AnalysisTables tables;
+    CDtmfDetector detector{host, tables};
     Mags mag{};
     int16_t peak = 0;
 };
@@ -82,7 +82,7 @@ TEST_F(DetectorTest, FftIsTheScaledForwardDft)
     std::vector<double> x(kFftSize);
     for (int j = 0; j < kFftSize; ++j)
         re[j] = x[j] = u(rng), im[j] = 0;
-    Fft(re, im, kFftSize, -1.0);
+    Fft(tables, re, im, kFftSize, -1.0);
     const double step = 0.0078125 * 3.14159265359; // the tables' pi/128
     for (int k = 0; k < kFftSize; ++k) {
         std::complex<double> sum = 0;
@@ -322,8 +322,8 @@ TEST_F(DetectorTest, FloorIsSubtractedUpToBin96AndPeakTakesTheLowestBin)
     // Recompute the unreduced magnitudes from the reference transform.
     double re[kFftSize], im[kFftSize];
     for (int j = 0; j < kFftSize; ++j)
-        re[j] = block[2 * j] * g_window[j], im[j] = 0;
-    Fft(re, im, kFftSize, -1.0);
+        re[j] = block[2 * j] * tables.window[j], im[j] = 0;
+    Fft(tables, re, im, kFftSize, -1.0);
     auto comp = [](double x) { return std::min(32767, static_cast<int>(3.0 * std::fabs(x))); };
     std::vector<int> raw(kMagnitudeBins, 0);
     int floor = 32767, best = 0, bestBin = 0;

@@ -2,19 +2,17 @@
 
 #include <utility>
 
-#include "shell/Settings.h"
-
 namespace sorvel::test {
 
-void Fft(double* re, double* im, int n, double dir)
+void Fft(const AnalysisTables& tables, double* re, double* im, int n, double dir)
 {
     // Descending spans; each group takes one twiddle, the twiddle index running through
     // 0..n/2-1 in bit-reversed order, so the output comes out bit-reversed.
     for (int span = n / 2; span >= 1; span /= 2) {
         int h = 0;
         for (int start = 0; start < n; start += 2 * span) {
-            const double wr = g_cosTable[h];
-            const double wi = g_sinTable[h];
+            const double wr = tables.cosTable[h];
+            const double wi = tables.sinTable[h];
             for (int i = start; i < start + span; ++i) {
                 const double tr = re[i + span] * wr - im[i + span] * wi;
                 const double ti = re[i + span] * wi + im[i + span] * wr;

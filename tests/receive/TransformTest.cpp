@@ -11,23 +11,22 @@
 #include "receive/CDtmfDetector.h"
 #include "receive/ReceiveTestSupport.h"
 #include "receive/ReferenceFft.h"
-#include "shell/Settings.h"
 
 namespace sorvel {
 namespace {
 
 // The spectrum step written out plainly with the reference transform.
-int16_t ReferenceSpectrum(const int16_t* ring, uint32_t ringLen, uint32_t start, int16_t* mag)
+int16_t ReferenceSpectrum(const AnalysisTables& tables, const int16_t* ring, uint32_t ringLen, uint32_t start, int16_t* mag)
 {
     double re[kFftSize], im[kFftSize];
     for (int j = 0; j < kFftSize; ++j) {
         uint32_t p = start + 2 * j;
         if (p >= ringLen)
             p -= ringLen;
-        re[j] = ring[p] * g_window[j];
+        re[j] = ring[p] * tables.window[j];
         im[j] = 0.0;
     }
-    test::Fft(re, im, kFftSize, -1.0);
+    test::Fft(tables, re, im, kFftSize, -1.0);
     auto component = [](double x) {
         const double a = 3.0 * std::fabs(x);
         return a > 32767 ? 32767 : static_cast<int>(a);
@@ -51,8 +50,6 @@ int16_t ReferenceSpectrum(const int16_t* ring, uint32_t ringLen, uint32_t start,
 
 class TransformCorpus : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() { ComputeAnalysisTables(); }
-
     // One kind of block: fills 512 samples.
     void Make(int kind, std::vector<int16_t>& s)
     {
@@ -103,19 +100,20 @@ class TransformCorpus : public ::testing::Test {
 
     std::mt19937_64 rng{20240611u + static_cast<unsigned>(::testing::UnitTest::GetInstance()->random_seed())};
     test::RecordingHost host;
+    AnalysisTables tables;
 };
 
 TEST_F(TransformCorpus, TransformIsBitForBitTheRadix2Transform)
 {
-    CBlockTransform transform;
+    CBlockTransform transform(tables);
     std::vector<int16_t> s(kBlockSamples);
     for (int n = 0; n < 20000; ++n) {
         Make(n % 5, s);
         double x[kFftSize], re[kFftSize], im[kFftSize], bandRe[kBandBins], bandIm[kBandBins];
         for (int j = 0; j < kFftSize; ++j)
-            x[j] = re[j] = s[2 * j] * g_window[j], im[j] = 0;
+            x[j] = re[j] = s[2 * j] * tables.window[j], im[j] = 0;
         transform.Transform(x, bandRe, bandIm);
-        test::Fft(re, im, kFftSize, -1.0);
+        test::Fft(tables, re, im, kFftSize, -1.0);
         for (int b = 0; b < kBandBins; ++b) {
             ASSERT_EQ(bandRe[b], re[kFirstBin + b] * kFftSize) << "block " << n << " bin " << kFirstBin + b;
             ASSERT_EQ(bandIm[b], im[kFirstBin + b] * kFftSize) << "block " << n << " bin " << kFirstBin + b;
@@ -125,7 +123,7 @@ TEST_F(TransformCorpus, TransformIsBitForBitTheRadix2Transform)
 
 TEST_F(TransformCorpus, SpectrumIsBitForBitThePlainOne)
 {
-    CDtmfDetector detector(host);
+    CDtmfDetector detector(host, tables);
     std::uniform_int_distribution<uint32_t> pick(0, 1u << 30);
     std::vector<int16_t> s(kBlockSamples);
     std::vector<int16_t> ring;
@@ -138,33 +136,11 @@ TEST_F(TransformCorpus, SpectrumIsBitForBitThePlainOne)
         for (uint32_t i = 0; i < kBlockSamples; ++i)
             ring[(start + i) % ringLen] = s[i];
         int16_t want[kMagnitudeBins], got[kMagnitudeBins];
-        const int16_t wantPeak = ReferenceSpectrum(ring.data(), ringLen, start, want);
+        const int16_t wantPeak = ReferenceSpectrum(tables, ring.data(), ringLen, start, want);
         const int16_t gotPeak = detector.ComputeSpectrum(ring.data(), ringLen, start, got);
         ASSERT_EQ(gotPeak, wantPeak) << "block " << n;
         ASSERT_TRUE(std::equal(want, want + kMagnitudeBins, got)) << "block " << n;
     }
-}
-
-TEST_F(TransformCorpus, TablesComputedAfterTheTransformWasMadeAreTaken)
-{
-    // The transform takes the tables when they first hold values, whenever that is.
-    const double saved = g_cosTable[0];
-    std::fill(g_cosTable, g_cosTable + kFftSize / 2, 0.0);
-    std::fill(g_sinTable, g_sinTable + kFftSize / 2, 0.0);
-    CBlockTransform transform;
-    double x[kFftSize] = {1.0}, re[kBandBins], im[kBandBins];
-    transform.Transform(x, re, im);
-    ComputeAnalysisTables();
-    ASSERT_EQ(g_cosTable[0], saved);
-    std::vector<int16_t> s(kBlockSamples);
-    Make(1, s);
-    double ref[kFftSize], refIm[kFftSize] = {};
-    for (int j = 0; j < kFftSize; ++j)
-        x[j] = ref[j] = s[2 * j] * g_window[j];
-    transform.Transform(x, re, im);
-    test::Fft(ref, refIm, kFftSize, -1.0);
-    for (int b = 0; b < kBandBins; ++b)
-        ASSERT_EQ(re[b], ref[kFirstBin + b] * kFftSize) << b;
 }
 
 } // namespace

@@ -20,12 +20,6 @@ class ToneTableTest : public ::testing::Test {
     }
 };
 
-TEST_F(ToneTableTest, BinNumbersAreTruncated)
-{
-    EXPECT_EQ(std::vector<int>(g_rowBin, g_rowBin + 4), (std::vector<int>{32, 35, 39, 43}));
-    EXPECT_EQ(std::vector<int>(g_colBin, g_colBin + 4), (std::vector<int>{56, 61, 68, 76}));
-}
-
 TEST_F(ToneTableTest, FirstSamplesOfSingleAndDualTones)
 {
     EXPECT_EQ(First(g_singleTone[0], 6), (std::vector<int>{0, 4670, 8604, 11181, 11995, 10916}));

@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <numbers>
-
 #include "shell/Settings.h"
 
 namespace sorvel {
@@ -15,39 +12,7 @@ class SettingsTablesTest : public ::testing::Test {
         g_settings = Settings{};
         ComputeAnalysisTables();
     }
-    static constexpr double kRoundedPi = 3.14159265359;
 };
-
-TEST_F(SettingsTablesTest, WindowAndTwiddlesAtTheirLandmarks)
-{
-    EXPECT_EQ(g_nStep, 2);
-    EXPECT_EQ(g_nPoints, 256);
-    EXPECT_EQ(g_window[0], 0.0);
-    EXPECT_NEAR(g_window[128], 1.0, 1e-15);
-    EXPECT_NEAR(g_window[64], 0.5, 1e-12);
-    EXPECT_NEAR(g_window[255], 0.5 * (1.0 - std::cos(255 * std::numbers::pi / 128)), 1e-12);
-    EXPECT_EQ(g_cosTable[0], 1.0);
-    EXPECT_EQ(g_sinTable[0], 0.0);
-    EXPECT_NEAR(g_cosTable[64], 0.0, 1e-12);
-    EXPECT_NEAR(g_sinTable[64], -1.0, 1e-15);
-    EXPECT_NEAR(g_sinTable[32], -std::sqrt(0.5), 1e-12);
-}
-
-TEST_F(SettingsTablesTest, TablesUseTheRoundedPiExactly)
-{
-    const double s = 0.0078125 * kRoundedPi;
-    for (int i = 0; i < 256; ++i)
-        ASSERT_EQ(g_window[i], 0.5 * (1.0 - std::cos(i * s))) << i;
-    int differFromFullPi = 0;
-    for (int j = 0; j < 128; ++j) {
-        ASSERT_EQ(g_cosTable[j], std::cos(j * s)) << j;
-        ASSERT_EQ(g_sinTable[j], std::sin(-(j * s))) << j;
-        if (g_sinTable[j] != std::sin(-(j * (std::numbers::pi / 128))))
-            ++differFromFullPi;
-    }
-    // The rounding shows: the full-precision constant would give other bits.
-    EXPECT_GT(differFromFullPi, 0);
-}
 
 TEST_F(SettingsTablesTest, ParameterRowFollowsTheAnalysisMode)
 {
@@ -62,6 +27,8 @@ TEST_F(SettingsTablesTest, ParameterRowFollowsTheAnalysisMode)
         g_settings.Analize_Mode = c.mode;
         ComputeAnalysisTables();
         EXPECT_EQ(AnalysisParams, c.row) << "mode " << c.mode;
+        EXPECT_EQ(g_nStep, 2);
+        EXPECT_EQ(g_nPoints, 256);
     }
 }
 

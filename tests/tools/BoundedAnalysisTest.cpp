@@ -36,7 +36,8 @@ std::vector<std::string> WholeInput(const std::vector<int16_t>& samples, const D
 {
     std::vector<FoundCode> found;
     tools::CodeCollector collector(options.minLength, [&](FoundCode f) { found.push_back(std::move(f)); });
-    CAnalysisPass pass(collector);
+    const AnalysisTables tables;
+    CAnalysisPass pass(collector, tables);
     collector.SetPosition([&pass] { return uint64_t{pass.m_lAnaPos}; });
     tools::ConfigurePass(pass, options);
     CWaveIO wave;
@@ -132,7 +133,6 @@ std::vector<Case> Cases()
 TEST(BoundedAnalysis, FindsWhatThePassOverTheWholeInputFindsInAnyPieces)
 {
     for (const Case& c : Cases()) {
-        tools::PrepareAnalysisTables(c.options);
         const std::vector<std::string> whole = WholeInput(c.signal.Samples(), c.options);
         for (const std::size_t piece :
              {std::size_t{1}, std::size_t{3}, std::size_t{511}, std::size_t{4096}, std::size_t{1} << 20}) {

@@ -11,7 +11,7 @@
 namespace sorvel {
 
 CDtmfEngine::CDtmfEngine(EngineHost& host)
-    : m_host(host), m_pass(static_cast<AnalysisHost&>(*this)), m_voice(static_cast<LogHost&>(*this)),
+    : m_host(host), m_pass(static_cast<AnalysisHost&>(*this), m_tables), m_voice(static_cast<LogHost&>(*this)),
       m_log(static_cast<LogHost&>(*this), m_voice), m_panel(host, m_state.m_strStatus),
       m_send(m_state, *this, *this), m_receive(m_state, host, *this, m_pass, m_voice, *this),
       m_file(m_state, host, *this, m_pass, m_voice, *this),

@@ -21,6 +21,7 @@
 #include "log/ReceptionLog.h"
 #include "log/VoiceRecorder.h"
 #include "receive/AnalysisHost.h"
+#include "receive/AnalysisTables.h"
 #include "receive/CAnalysisPass.h"
 #include "shell/Settings.h"
 #include "sound/WaveNotify.h"
@@ -84,6 +85,8 @@ class CDtmfEngine : private WaveNotify, private AnalysisHost, private LogHost, p
     const EngineState& State() const { return m_state; }
     const WorkingSettings& WorkingCopy() const { return m_state.m_settings; }
     const CAnalysisPass& Pass() const { return m_pass; }
+    // What the detector reads: the monitor marks the tone bins from it.
+    const AnalysisTables& Tables() const { return m_tables; }
     const StatusPanelState& Panel() const { return m_panel; }
     const VoiceRecorder& Voice() const { return m_voice; }
     const SendSequencer& Sequencer() const { return m_send; }
@@ -128,6 +131,7 @@ class CDtmfEngine : private WaveNotify, private AnalysisHost, private LogHost, p
 
     EngineHost& m_host;
     EngineState m_state;
+    AnalysisTables m_tables;
     CAnalysisPass m_pass;
     VoiceRecorder m_voice;
     ReceptionLog m_log;

@@ -5,7 +5,10 @@
 
 namespace sorvel {
 
-CAnalysisPass::CAnalysisPass(AnalysisHost& host) : m_detector(host), m_host(host) {}
+CAnalysisPass::CAnalysisPass(AnalysisHost& host, const AnalysisTables& tables)
+    : m_detector(host, tables), m_host(host)
+{
+}
 
 void CAnalysisPass::ResetForReception(const CWaveIO& ring, uint32_t ringLen)
 {

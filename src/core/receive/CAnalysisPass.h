@@ -26,7 +26,8 @@ constexpr int16_t kOnsetTrigHold = 3;
 
 class CAnalysisPass {
   public:
-    explicit CAnalysisPass(AnalysisHost& host);
+    // The tables are only read, and must outlive the pass.
+    CAnalysisPass(AnalysisHost& host, const AnalysisTables& tables);
     CAnalysisPass(const CAnalysisPass&) = delete;
     CAnalysisPass& operator=(const CAnalysisPass&) = delete;
 

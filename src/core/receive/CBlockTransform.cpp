@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "receive/BlockLoop.h"
-#include "shell/Settings.h"
 
 namespace sorvel {
 
@@ -221,11 +220,11 @@ SORVEL_BLOCK_LOOP void RunStages(const double* x, const CBlockTransform::Twiddle
 
 } // namespace
 
-void CBlockTransform::TakeTables()
+CBlockTransform::CBlockTransform(const AnalysisTables& tables)
 {
     for (int g = 0; g < kHalf; ++g) {
-        m_w.r[g] = g_cosTable[Reverse7(g)];
-        m_w.i[g] = g_sinTable[Reverse7(g)];
+        m_w.r[g] = tables.cosTable[Reverse7(g)];
+        m_w.i[g] = tables.sinTable[Reverse7(g)];
     }
     for (int g = 0; g < kHalf / 2; ++g) {
         m_w.evenR[g] = m_w.r[2 * g];
@@ -233,15 +232,10 @@ void CBlockTransform::TakeTables()
         m_w.oddR[g] = m_w.r[2 * g + 1];
         m_w.oddI[g] = m_w.i[2 * g + 1];
     }
-    m_tablesCos0 = g_cosTable[0];
-    m_bTaken = true;
 }
 
 void CBlockTransform::Transform(const double* x, double* re, double* im)
 {
-    // The tables are either not yet computed (all zero) or hold their one set of values.
-    if (!m_bTaken || m_tablesCos0 != g_cosTable[0])
-        TakeTables();
     RunStages(x, m_w, m_sumRe, m_sumIm);
     for (int b = 0; b < kBandBins; ++b) {
         re[b] = m_sumRe[kBinSum[b]];

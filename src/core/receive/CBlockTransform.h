@@ -2,13 +2,14 @@
 // The 256-point radix-2 transform of one windowed block, cut down to what the detector reads:
 // bins kFirstBin..kLastBin. It performs, for every bin it delivers, the same floating-point
 // operations as the full in-place transform with descending spans and bit-reversed twiddles
-// (g_cosTable / g_sinTable), so the results are bit for bit the same. What it leaves out is
+// (the tables' cosTable / sinTable), so the results are bit for bit the same. What it leaves out is
 // exact to leave out: products with the zero imaginary parts of the real input and with the
 // unit twiddle of the first group, the butterfly halves no wanted bin depends on, the final
 // reordering (bins are read where they lie), and the division by 256 (a power of two, done
 // by the caller as an exact scaling). The stages run in pairs, four points at a time held in
 // registers, and the data is laid out for the last pair so that it runs on whole vectors.
 
+#include "receive/AnalysisTables.h"
 #include "receive/DetectorConstants.h"
 
 namespace sorvel {
@@ -17,7 +18,8 @@ constexpr int kBandBins = kLastBin - kFirstBin + 1;
 
 class CBlockTransform {
   public:
-    CBlockTransform() = default;
+    // The twiddles are taken from the tables here, in the orders the stages use them.
+    explicit CBlockTransform(const AnalysisTables& tables);
 
     // x: the 256 windowed samples. re/im[b]: 256 x X[kFirstBin + b] (not yet divided by 256).
     void Transform(const double* x, double* re, double* im);
@@ -33,11 +35,7 @@ class CBlockTransform {
     };
 
   private:
-    void TakeTables();
-
     Twiddles m_w;
-    double m_tablesCos0 = 0.0; // g_cosTable[0] when the twiddles were taken
-    bool m_bTaken = false;
     // Sums of the last stage by butterfly m, at (m & 1) * 64 + m / 2.
     alignas(32) double m_sumRe[kFftSize / 2];
     alignas(32) double m_sumIm[kFftSize / 2];

@@ -6,7 +6,6 @@
 
 #include "receive/BlockLoop.h"
 #include "send/Symbols.h"
-#include "send/ToneTable.h"
 
 namespace sorvel {
 
@@ -133,7 +132,10 @@ bool InWindow(int peak, int bin)
 
 } // namespace
 
-CDtmfDetector::CDtmfDetector(DetectorHost& host) : m_host(host), m_params(AnalysisParamsForMode(1)) {}
+CDtmfDetector::CDtmfDetector(DetectorHost& host, const AnalysisTables& tables)
+    : m_host(host), m_tables(tables), m_params(AnalysisParamsForMode(1)), m_transform(tables)
+{
+}
 
 void CDtmfDetector::SetAnalysisMode(int16_t mode)
 {
@@ -164,7 +166,7 @@ int16_t CDtmfDetector::ComputeSpectrum(const int16_t* ring, uint32_t ringLen, ui
     if (m_bNoAnalysis)
         return -1;
 
-    ApplyWindow(m_taken, g_window, m_x);
+    ApplyWindow(m_taken, m_tables.window, m_x);
     m_transform.Transform(m_x, m_bandRe, m_bandIm);
 
     std::fill(mag, mag + kFirstBin, int16_t{0});
@@ -182,15 +184,17 @@ int16_t CDtmfDetector::ComputeSpectrum(const int16_t* ring, uint32_t ringLen, ui
 
 char CDtmfDetector::DetectSymbol(const int16_t* mag, int16_t peak, char prevChar, int16_t& level)
 {
+    const int16_t* rowBin = m_tables.rowBin;
+    const int16_t* colBin = m_tables.colBin;
     int rowMax = 0, colMax = 0;
     int row = -1, col = -1;
     for (int i = 0; i < 4; ++i) {
-        const int r = std::max(mag[g_rowBin[i]], mag[g_rowBin[i] + 1]);
+        const int r = std::max(mag[rowBin[i]], mag[rowBin[i] + 1]);
         if (r > rowMax) {
             rowMax = r;
             row = i;
         }
-        const int c = std::max(mag[g_colBin[i]], mag[g_colBin[i] + 1]);
+        const int c = std::max(mag[colBin[i]], mag[colBin[i] + 1]);
         if (c > colMax) {
             colMax = c;
             col = i;
@@ -199,7 +203,7 @@ char CDtmfDetector::DetectSymbol(const int16_t* mag, int16_t peak, char prevChar
 
     bool candidate = false;
     for (int i = 0; i < 4; ++i)
-        candidate = candidate || InWindow(peak, g_rowBin[i]) || InWindow(peak, g_colBin[i]);
+        candidate = candidate || InWindow(peak, rowBin[i]) || InWindow(peak, colBin[i]);
     candidate = candidate && row >= 0 && col >= 0;
     if (rowMax < m_params.nToneMin || colMax < m_params.nToneMin || rowMax + colMax < m_params.nPairMin)
         candidate = false;
@@ -210,13 +214,13 @@ char CDtmfDetector::DetectSymbol(const int16_t* mag, int16_t peak, char prevChar
     if (prev >= 0 && prev < kDigitCount) {
         const int pr = prev / 4;
         const int pc = prev % 4;
-        if (pr != row && mag[g_rowBin[pr]] > rowMax - rowMax / 4) {
+        if (pr != row && mag[rowBin[pr]] > rowMax - rowMax / 4) {
             row = pr;
-            rowMax = mag[g_rowBin[pr]];
+            rowMax = mag[rowBin[pr]];
         }
-        if (pc != col && mag[g_colBin[pc]] > colMax - colMax / 4) {
+        if (pc != col && mag[colBin[pc]] > colMax - colMax / 4) {
             col = pc;
-            colMax = mag[g_colBin[pc]];
+            colMax = mag[colBin[pc]];
         }
     }
     if (!candidate)
@@ -230,10 +234,10 @@ char CDtmfDetector::DetectSymbol(const int16_t* mag, int16_t peak, char prevChar
         return 0;
 
     const bool strict = m_nMode == 0;
-    const int rb = g_rowBin[row];
-    const int cb = g_colBin[col];
+    const int rb = rowBin[row];
+    const int cb = colBin[col];
     const PurityLimits limits{rb,          cb,     rowMax, colMax, (hi + lo) / m_params.nNoiseDiv,
-                              g_rowBin[0], lo / 2, lo / 5, strict};
+                              rowBin[0], lo / 2, lo / 5, strict};
     int32_t sum = 0;
     int32_t count = 0;
     if (!SpectrumIsClean(mag, limits, sum, count))

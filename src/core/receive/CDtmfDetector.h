@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "receive/AnalysisTables.h"
 #include "receive/CBlockTransform.h"
 #include "receive/DetectorConstants.h"
 #include "receive/DetectorHost.h"
@@ -14,7 +15,8 @@ namespace sorvel {
 
 class CDtmfDetector {
   public:
-    explicit CDtmfDetector(DetectorHost& host);
+    // The tables are only read, and must outlive the detector.
+    CDtmfDetector(DetectorHost& host, const AnalysisTables& tables);
     CDtmfDetector(const CDtmfDetector&) = delete;
     CDtmfDetector& operator=(const CDtmfDetector&) = delete;
 
@@ -23,11 +25,12 @@ class CDtmfDetector {
     void SetAnalysisMode(int16_t mode);
     int16_t AnalysisMode() const { return m_nMode; }
     const AnalysisParamSet& Params() const { return m_params; }
+    const AnalysisTables& Tables() const { return m_tables; }
 
     // Fills mag[0..kMagnitudeBins) from the block of kBlockSamples samples at start in the
     // ring (start < ringLen, kBlockSamples <= ringLen; the block wraps once at ringLen).
     // Returns the peak bin (kFirstBin..kLastBin, 0 when every magnitude is 0), or -1 with mag
-    // untouched while analysis is switched off. Needs the tables of ComputeAnalysisTables.
+    // untouched while analysis is switched off.
     int16_t ComputeSpectrum(const int16_t* ring, uint32_t ringLen, uint32_t start, int16_t* mag);
 
     // The character of the block, or 0. prevChar: the symbol still pending (0 if none). On
@@ -44,6 +47,7 @@ class CDtmfDetector {
 
   private:
     DetectorHost& m_host;
+    const AnalysisTables& m_tables;
     AnalysisParamSet m_params;
     int16_t m_nMode = 1;
     CBlockTransform m_transform;

@@ -8,12 +8,9 @@ namespace sorvel {
 
 CWaveIO g_singleTone[8];
 CWaveIO g_tone[kToneCount];
-int16_t g_rowBin[4];
-int16_t g_colBin[4];
 
 namespace {
 
-constexpr double kBinFactor = 512.0 / 11025.0;
 constexpr double kTwoOverRate = 2.0 / 11025.0;
 
 bool PrepareBuffer(CWaveIO& wave)
@@ -34,18 +31,9 @@ int16_t SineSample(uint32_t n, double freq)
 
 } // namespace
 
-void BuildBinNumbers()
-{
-    for (int i = 0; i < 4; ++i) {
-        g_rowBin[i] = static_cast<int16_t>(kRowFreq[i] * kBinFactor);
-        g_colBin[i] = static_cast<int16_t>(kColFreq[i] * kBinFactor);
-    }
-}
-
 ToneBuildResult BuildToneTable()
 {
     ToneBuildResult result;
-    BuildBinNumbers();
 
     for (int j = 0; j < 8; ++j) {
         const double f = j < 4 ? kRowFreq[j] : kColFreq[j - 4];

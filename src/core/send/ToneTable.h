@@ -1,6 +1,5 @@
 #pragma once
-// The tone buffers every sent tone is cut from, built once at start-up, and the analysis
-// bin numbers of the same frequencies.
+// The tone buffers every sent tone is cut from, built once at start-up.
 
 #include <cstdint>
 
@@ -15,8 +14,6 @@ constexpr double kPi = 3.1415926;        // the value the phase was always compu
 
 extern CWaveIO g_singleTone[8];    // 0-3 row tones, 4-7 column tones
 extern CWaveIO g_tone[kToneCount]; // by symbol index; 16 is silence
-extern int16_t g_rowBin[4];        // bins of a 512-point analysis at 11025 Hz
-extern int16_t g_colBin[4];
 
 // What went wrong while building, for the caller to show as "メモリエラー" / "DTMF".
 struct ToneBuildResult {
@@ -24,8 +21,5 @@ struct ToneBuildResult {
 };
 
 ToneBuildResult BuildToneTable();
-
-// Only the bin numbers (the first stage of BuildToneTable), for analysis without sending.
-void BuildBinNumbers();
 
 } // namespace sorvel

@@ -53,15 +53,11 @@ extern AnalysisParamSet AnalysisParams;
 extern int16_t g_nStep;   // every g_nStep-th sample of a block is taken
 extern int16_t g_nPoints; // points of one transform
 
-constexpr int kTablePoints = 256;
-extern double g_window[kTablePoints];       // Hann window
-extern double g_cosTable[kTablePoints / 2]; // cos(j*pi/128)
-extern double g_sinTable[kTablePoints / 2]; // sin(-j*pi/128)
-
 // The parameter row for an analysis mode: 0, 1, anything else.
 AnalysisParamSet AnalysisParamsForMode(int16_t mode);
 
-// Fills AnalysisParams from g_settings.Analize_Mode, the geometry and the three tables.
+// Fills AnalysisParams from g_settings.Analize_Mode and sets the geometry. The detector's own
+// tables (window, twiddles, tone bins) are an object it is handed: receive/AnalysisTables.h.
 void ComputeAnalysisTables();
 
 // Trigger amplitude on the 16-bit sample scale for a Receive_Trig level.

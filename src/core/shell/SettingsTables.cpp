@@ -8,14 +8,6 @@ Settings g_settings;
 AnalysisParamSet AnalysisParams = AnalysisParamsForMode(1);
 int16_t g_nStep = 2;
 int16_t g_nPoints = 256;
-double g_window[kTablePoints];
-double g_cosTable[kTablePoints / 2];
-double g_sinTable[kTablePoints / 2];
-
-namespace {
-// The tables were always built with this rounded pi, not the full-precision one.
-constexpr double kTablePi = 3.14159265359;
-} // namespace
 
 AnalysisParamSet AnalysisParamsForMode(int16_t mode)
 {
@@ -31,13 +23,6 @@ void ComputeAnalysisTables()
     AnalysisParams = AnalysisParamsForMode(g_settings.Analize_Mode);
     g_nStep = 2;
     g_nPoints = 256;
-    const double s = 0.0078125 * kTablePi;
-    for (int i = 0; i < g_nPoints; ++i)
-        g_window[i] = 0.5 * (1.0 - std::cos(i * s));
-    for (int j = 0; j < g_nPoints / 2; ++j) {
-        g_cosTable[j] = std::cos(j * s);
-        g_sinTable[j] = std::sin(-(j * s));
-    }
 }
 
 int16_t TriggerAmplitude(int level)

@@ -1,9 +1,7 @@
-// The form sends and receives: every form test binary needs the tone buffers and the
-// analysis tables.
+// The form sends: every form test binary needs the tone buffers.
 #include <gtest/gtest.h>
 
 #include "send/ToneTable.h"
-#include "shell/Settings.h"
 
 namespace {
 
@@ -11,7 +9,6 @@ class FormToneEnvironment : public ::testing::Environment {
   public:
     void SetUp() override
     {
-        sorvel::ComputeAnalysisTables();
         ASSERT_EQ(sorvel::BuildToneTable().failures, 0);
     }
 };

@@ -19,12 +19,19 @@ namespace sorvel::test {
 // Not a colour the monitor draws, so any pixel of this colour was left alone.
 inline const QColor kUntouched{200, 200, 200};
 
+// The detector's tables, shared by the renderer and the detection of these tests.
+inline const AnalysisTables& MonitorTables()
+{
+    static const AnalysisTables tables;
+    return tables;
+}
+
 inline QImage RenderMonitor(const gui::MonitorData& data, bool spectrumTrace = true)
 {
     QImage image(446, 200, QImage::Format_RGB32);
     image.fill(kUntouched);
     QPainter painter(&image);
-    gui::MonitorRenderer(gui::DialogFont()).Render(painter, data, spectrumTrace);
+    gui::MonitorRenderer(gui::DialogFont(), MonitorTables()).Render(painter, data, spectrumTrace);
     return image;
 }
 
@@ -51,7 +58,7 @@ inline int BandColumn(int bin)
 // Hands the blocks the detection analyses to monitor data, as the engine does.
 class DetectionFeed : public DetectorHost {
   public:
-    explicit DetectionFeed(gui::MonitorData& data) : m_data(data), m_detector(*this)
+    explicit DetectionFeed(gui::MonitorData& data) : m_data(data), m_detector(*this, MonitorTables())
     {
         m_detector.m_bMonitor = true;
     }

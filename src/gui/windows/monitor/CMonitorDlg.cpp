@@ -31,7 +31,7 @@ constexpr int kAnalysisButtonX = 15, kCloseButtonX = 150;
 } // namespace
 
 CMonitorDlg::CMonitorDlg(CDtmfEngine& engine, QWidget* owner)
-    : QDialog(owner), m_engine(engine), m_renderer(DialogFont())
+    : QDialog(owner), m_engine(engine), m_renderer(DialogFont(), engine.Tables())
 {
     setObjectName(QString::number(kDialogId));
     setWindowTitle(kCaption);

@@ -5,7 +5,6 @@
 #include <QPolygon>
 #include <algorithm>
 
-#include "send/ToneTable.h"
 #include "windows/monitor/MonitorData.h"
 #include "windows/monitor/MonitorGeometry.h"
 
@@ -44,7 +43,10 @@ bool HasBand(const MonitorData& data)
 
 } // namespace
 
-MonitorRenderer::MonitorRenderer(const QFont& labelFont) : m_labelFont(labelFont) {}
+MonitorRenderer::MonitorRenderer(const QFont& labelFont, const AnalysisTables& tables)
+    : m_labelFont(labelFont), m_tables(tables)
+{
+}
 
 void MonitorRenderer::Render(QPainter& painter, const MonitorData& data, bool spectrumTrace) const
 {
@@ -88,7 +90,7 @@ void MonitorRenderer::DrawPlot(QPainter& painter)
     painter.drawRect(plot.adjusted(0, 0, -1, -1));
 }
 
-void MonitorRenderer::DrawBinMarks(QPainter& painter, const MonitorData& data)
+void MonitorRenderer::DrawBinMarks(QPainter& painter, const MonitorData& data) const
 {
     if (!HasBand(data))
         return;
@@ -99,8 +101,8 @@ void MonitorRenderer::DrawBinMarks(QPainter& painter, const MonitorData& data)
         painter.fillRect(QRect(left, kPlotTop, right - left, kPlotBottom - kPlotTop), kMarkColour);
     };
     for (int i = 0; i < 4; ++i) {
-        mark(g_rowBin[i]);
-        mark(g_colBin[i]);
+        mark(m_tables.rowBin[i]);
+        mark(m_tables.colBin[i]);
     }
 }
 

@@ -6,6 +6,8 @@
 #include <QColor>
 #include <QFont>
 
+#include "receive/AnalysisTables.h"
+
 class QPainter;
 
 namespace sorvel::gui {
@@ -20,7 +22,8 @@ class MonitorRenderer {
     static constexpr QColor kWaveColour{255, 255, 255};
     static constexpr QColor kSpectrumColour{255, 255, 192};
 
-    explicit MonitorRenderer(const QFont& labelFont);
+    // The bins are marked where the tables put the tones; the tables must outlive the renderer.
+    MonitorRenderer(const QFont& labelFont, const AnalysisTables& tables);
 
     // The waveform layer (its label, the plot, the bin marks, the zero line and the waveform);
     // then, with spectrumTrace, the spectrum trace over it. The spectrum's label is drawn
@@ -30,11 +33,12 @@ class MonitorRenderer {
   private:
     void DrawRangeLabel(QPainter& painter, int x, double range) const;
     static void DrawPlot(QPainter& painter);
-    static void DrawBinMarks(QPainter& painter, const MonitorData& data);
+    void DrawBinMarks(QPainter& painter, const MonitorData& data) const;
     static void DrawWaveform(QPainter& painter, const MonitorData& data);
     static void DrawSpectrum(QPainter& painter, const MonitorData& data);
 
     QFont m_labelFont;
+    const AnalysisTables& m_tables;
 };
 
 } // namespace sorvel::gui
