@@ -73,8 +73,9 @@ struct CountCase {
 
 class BookCount : public ::testing::TestWithParam<CountCase> {};
 
-// Two good entries follow every count.
-TEST_P(BookCount, CountsOfZeroOrLessMeanAnEmptyBook)
+// Two good entries follow every count: a count of zero or less means an empty book, and the
+// entries it leaves unread mean the file was not read whole.
+TEST_P(BookCount, CountsOfZeroOrLessMeanAnEmptyBookAndLeaveTheFileUnreadWhole)
 {
     const CountCase& c = GetParam();
     MemoryReader in(Le16(c.countWord) + Field("A") + Field("1") + Field("B") + Field("2"));
@@ -85,15 +86,26 @@ TEST_P(BookCount, CountsOfZeroOrLessMeanAnEmptyBook)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BookCount,
-    ::testing::Values(CountCase{"Zero", 0x0000, BookError::kNone, 0},
-                      CountCase{"One", 0x0001, BookError::kNone, 1},
+    ::testing::Values(CountCase{"Zero", 0x0000, BookError::kOpenFailed, 0},
+                      CountCase{"One", 0x0001, BookError::kOpenFailed, 1},
                       CountCase{"Two", 0x0002, BookError::kNone, 2},
-                      CountCase{"MinusOne_FFFF", 0xFFFF, BookError::kNone, 0},
-                      CountCase{"MinusMax_8000", 0x8000, BookError::kNone, 0},
-                      CountCase{"Minus32767_8001", 0x8001, BookError::kNone, 0},
+                      CountCase{"MinusOne_FFFF", 0xFFFF, BookError::kOpenFailed, 0},
+                      CountCase{"MinusMax_8000", 0x8000, BookError::kOpenFailed, 0},
+                      CountCase{"Minus32767_8001", 0x8001, BookError::kOpenFailed, 0},
                       // The largest count that exists: the file ends after the two entries.
                       CountCase{"Max_7FFF", 0x7FFF, BookError::kOpenFailed, 2}),
     [](const auto& info) { return info.param.name; });
+
+// A count of zero or less with nothing after it holds nothing that could be lost.
+TEST(BookFormat, ACountOfZeroOrLessAloneIsAWholeEmptyBook)
+{
+    for (int word : {0x0000, 0xFFFF, 0x8000}) {
+        MemoryReader in(Le16(word));
+        CDtmfD book;
+        EXPECT_EQ(book.ReadBook(in), BookError::kNone) << word;
+        EXPECT_TRUE(book.GetList().empty());
+    }
+}
 
 struct DamageCase {
     const char* name;
@@ -149,12 +161,33 @@ TEST(BookFormat, ReadErrorKeepsTheEntriesReadAndGivesTheReadError)
     EXPECT_EQ(Entries(book), (Pairs{{"A", "1"}, {"B", "2"}, {"C", ""}}));
 }
 
-TEST(BookFormat, ExtraBytesAfterTheLastEntryAreIgnored)
+TEST(BookFormat, BytesAfterTheLastEntryMeanTheFileWasNotReadWhole)
 {
     MemoryReader in(Le16(1) + Field("A") + Field("1") + "trailing");
     CDtmfD book;
-    EXPECT_EQ(book.ReadBook(in), BookError::kNone);
+    EXPECT_EQ(book.ReadBook(in), BookError::kOpenFailed);
     EXPECT_EQ(Entries(book), (Pairs{{"A", "1"}}));
+}
+
+// Merging a book into a full one stops at the limit with its own message; adding is refused.
+TEST(BookFormat, AFullBookTakesNoMoreEntries)
+{
+    CDtmfD book;
+    for (int i = 0; i < CDtmfD::kMaxEntriesStored - 1; ++i)
+        ASSERT_TRUE(book.AddEntry(Entry("t", "1")));
+    MemoryReader in(Le16(2) + Field("A") + Field("1") + Field("B") + Field("2"));
+    EXPECT_EQ(book.ReadBook(in), BookError::kBookFull);
+    EXPECT_EQ(book.GetList().size(), static_cast<std::size_t>(CDtmfD::kMaxEntriesStored));
+    EXPECT_EQ(book.GetList().back().m_strTitle, "A");
+    EXPECT_TRUE(book.IsFull());
+    EXPECT_FALSE(book.AddEntry(Entry("C", "3")));
+    EXPECT_EQ(book.GetList().size(), static_cast<std::size_t>(CDtmfD::kMaxEntriesStored));
+    EXPECT_EQ(MakeBookResult(BookError::kBookFull, "x").m_strMessage,
+              "番号帳に登録できる項目は32767件までです。これ以上は登録できません。");
+
+    test::MemoryWriter out;
+    ASSERT_EQ(book.WriteBook(out), BookError::kNone);
+    EXPECT_EQ(out.Bytes().substr(0, 2), Bytes({0xFF, 0x7F}));
 }
 
 struct UnwritableCase {
@@ -182,23 +215,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, BookUnwritable,
                                            UnwritableCase{"Code540", 1, 540},
                                            UnwritableCase{"Code65536", 1, 65536}),
                          [](const auto& info) { return info.param.name; });
-
-// Merging can grow the book past what the 16-bit signed count can say; writing the count
-// wrapped would turn 32768 entries into an empty book on the next start.
-TEST(BookFormat, MoreEntriesThanTheCountHoldsAreRefused)
-{
-    CDtmfD book;
-    for (int i = 0; i < CDtmfD::kMaxEntriesStored; ++i)
-        book.AddEntry(Entry("t", "1"));
-    test::MemoryWriter full;
-    ASSERT_EQ(book.WriteBook(full), BookError::kNone);
-    EXPECT_EQ(full.Bytes().substr(0, 2), Bytes({0xFF, 0x7F}));
-
-    book.AddEntry(Entry("t", "1"));
-    test::MemoryWriter over;
-    EXPECT_EQ(book.WriteBook(over), BookError::kSaveFailed);
-    EXPECT_EQ(over.Bytes(), "");
-}
 
 struct WriteFailCase {
     const char* name;

@@ -71,8 +71,8 @@ TEST(BookList, ChangingAnEntryMovesItToTheEndOfTheStoredOrderOnly)
 TEST(BookList, PositionsOutliveChangesToOtherEntries)
 {
     CDtmfD book;
-    const CDtmfD::Position a = book.AddEntry(Entry("A", "1"));
-    const CDtmfD::Position b = book.AddEntry(Entry("B", "2"));
+    const CDtmfD::Position a = *book.AddEntry(Entry("A", "1"));
+    const CDtmfD::Position b = *book.AddEntry(Entry("B", "2"));
     for (int i = 0; i < 100; ++i)
         book.AddEntry(Entry("x", std::to_string(i)));
     book.RemoveEntry(a);

@@ -14,6 +14,7 @@ enum class BookError {
     kOpenFailed,  // any other failure to load: a damaged file, a file that is no file
     kSaveFailed,  // any other failure to save after the file was opened
     kBadFileName, // any other failure to open the file for saving
+    kBookFull,    // the book already holds as many entries as the file's count can say
 };
 
 // The step an operating-system error happened in; the same error reads differently in each.

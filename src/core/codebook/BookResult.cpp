@@ -6,6 +6,8 @@ namespace sorvel {
 
 namespace {
 
+constexpr char kBookFullText[] = "番号帳に登録できる項目は32767件までです。これ以上は登録できません。";
+
 // The message texts, with %1 standing for the path.
 const char* Template(BookError error)
 {
@@ -21,6 +23,7 @@ const char* Template(BookError error)
     case BookError::kOpenFailed: return "ﾄﾞｷｭﾒﾝﾄのｵｰﾌﾟﾝに失敗しました。";
     case BookError::kSaveFailed: return "ﾄﾞｷｭﾒﾝﾄの保存に失敗しました。";
     case BookError::kBadFileName: return "無効なﾌｧｲﾙ名です。";
+    case BookError::kBookFull: return kBookFullText;
     }
     return "";
 }
@@ -30,7 +33,7 @@ const char* Template(BookError error)
 BookResult MakeBookResult(BookError error, const std::string& path)
 {
     const std::string_view text = Template(error);
-    BookResult result{error, {}};
+    BookResult result{error, {}, {}};
     // Only the template is searched, so a path holding "%1" is inserted as it is.
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text.compare(i, 2, "%1") == 0) {

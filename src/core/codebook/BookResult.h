@@ -12,6 +12,7 @@ namespace sorvel {
 struct BookResult {
     BookError m_error = BookError::kNone;
     std::string m_strMessage; // empty on success
+    std::string m_strKeptPath; // where a file not read whole was copied to; empty when not
 
     bool Ok() const { return m_error == BookError::kNone; }
 };

@@ -5,8 +5,10 @@
 
 namespace sorvel {
 
-CDtmfD::Position CDtmfD::AddEntry(const CDdata& source)
+std::optional<CDtmfD::Position> CDtmfD::AddEntry(const CDdata& source)
 {
+    if (IsFull())
+        return std::nullopt;
     return m_list.insert(m_list.end(), source);
 }
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <list>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "codebook/BookError.h"
@@ -36,8 +37,10 @@ class CDtmfD {
     CDtmfD(const CDtmfD&) = delete;
     CDtmfD& operator=(const CDtmfD&) = delete;
 
-    // Appends a copy of the source entry; its position.
-    Position AddEntry(const CDdata& source);
+    // Appends a copy of the source entry; its position. Refused (nothing) once the book holds
+    // as many entries as the file's count can say.
+    std::optional<Position> AddEntry(const CDdata& source);
+    bool IsFull() const { return m_list.size() >= static_cast<std::size_t>(kMaxEntriesStored); }
     CDdata& GetEntry(Position position) { return *position; }
     void RemoveEntry(Position position) { m_list.erase(position); }
     const std::list<CDdata>& GetList() const { return m_list; }
@@ -49,12 +52,15 @@ class CDtmfD {
     int16_t FindCode(const ListBox& list, const std::string& code) const;
 
     // The file format. ReadBook appends what it reads and keeps it when the file turns out
-    // damaged (then kOpenFailed) or unreadable; WriteBook refuses a book the format cannot hold.
+    // damaged (then kOpenFailed: also for bytes after the last entry the count announces),
+    // unreadable, or too long for a full book (kBookFull); WriteBook refuses a book the format
+    // cannot hold.
     BookError ReadBook(ByteReader& file);
     BookError WriteBook(ByteWriter& file) const;
 
     // Start-up: forgets the path name and loads "dtmflst.dt". The document exists whatever the
-    // load gave; the result is handed back for its message.
+    // load gave; the result is handed back for its message. A file there that could not be
+    // read whole is copied aside first (see KeepDamagedBook), and the message says where.
     BookResult OnNewDocument();
     // Merges a code-book file into the book; on success the path name becomes `path`.
     BookResult OnOpenDocument(const std::string& path);

@@ -4,6 +4,7 @@
 
 #include "codebook/AtomicFileWriter.h"
 #include "codebook/CDtmfD.h"
+#include "codebook/DamagedBook.h"
 #include "codebook/FileReader.h"
 
 namespace sorvel {
@@ -68,6 +69,8 @@ BookError CDtmfD::ReadBook(ByteReader& file)
         return Stopped(file);
     const int16_t count = Le16(word);
     for (int i = 0; i < count; ++i) {
+        if (IsFull())
+            return BookError::kBookFull; // a merge: the count could not say more
         CDdata scratch;
         const Field title = ReadField(file, scratch.m_strTitle);
         if (title == Field::kAbsent || title == Field::kTooLong)
@@ -83,14 +86,18 @@ BookError CDtmfD::ReadBook(ByteReader& file)
         if (title != Field::kRead || code != Field::kRead)
             return Stopped(file);
     }
-    return BookError::kNone;
+    // Bytes after the last entry the count announces are entries the count lost (it wrapped,
+    // or was damaged to zero or less): the file was not read whole.
+    unsigned char extra;
+    if (file.Read(&extra, 1) != 0)
+        return BookError::kOpenFailed;
+    return file.Error() != 0 ? BookErrorFromErrno(file.Error(), BookStep::kLoad) : BookError::kNone;
 }
 
 BookError CDtmfD::WriteBook(ByteWriter& file) const
 {
-    // Checked first, so that nothing is written that could not be read back whole.
-    if (m_list.size() > static_cast<std::size_t>(kMaxEntriesStored))
-        return BookError::kSaveFailed;
+    // Checked first, so that nothing is written that could not be read back whole (the count
+    // cannot overflow: AddEntry refuses entries beyond it).
     for (const CDdata& entry : m_list)
         if (entry.m_strTitle.size() > kMaxStoredLength || entry.m_strSendCode.size() > kMaxStoredLength)
             return BookError::kSaveFailed;
@@ -107,7 +114,12 @@ BookResult CDtmfD::OnNewDocument()
 {
     m_strPathName.clear();
     m_bModified = false;
-    return OnOpenDocument(kBookFileName);
+    BookResult result = OnOpenDocument(kBookFileName);
+    // The shutdown writes what was read over this file: a file not read whole is copied
+    // aside first, so that nothing of it is lost.
+    if (!result.Ok() && result.m_error != BookError::kNotFound)
+        AddKeptCopy(result, KeepDamagedBook(kBookFileName));
+    return result;
 }
 
 BookResult CDtmfD::OnOpenDocument(const std::string& path)

@@ -337,7 +337,10 @@ void CDtmfV::OnAdd()
     CEntryDlg dlg(window());
     dlg.m_strSendCode = m_pEngine->Code();
     dlg.m_strTitle.clear();
-    if (dlg.exec() == QDialog::Accepted) {
+    if (m_document.IsFull()) {
+        // Refused before anything is typed: the file's count cannot say one entry more.
+        ShowError(QString::fromStdString(MakeBookResult(sorvel::BookError::kBookFull, {}).m_strMessage));
+    } else if (dlg.exec() == QDialog::Accepted) {
         if (!dlg.m_strTitle.empty() && !dlg.m_strSendCode.empty()) {
             m_document.AddEntry(sorvel::CDdata{dlg.m_strTitle, dlg.m_strSendCode});
             FillList();
