@@ -1,4 +1,4 @@
-#include "tools/AnalysisSetup.h"
+#include "AnalysisSetup.h"
 
 #include "shell/Settings.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 // The analysis settings decode applies to every pass it runs.
 
+#include "DecodeOptions.h"
 #include "receive/CAnalysisPass.h"
-#include "tools/DecodeOptions.h"
 
 namespace sorvel::tools {
 

@@ -1,11 +1,11 @@
-#include "tools/BoundedAnalysis.h"
+#include "BoundedAnalysis.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
 
+#include "AnalysisSetup.h"
 #include "shell/Settings.h"
-#include "tools/AnalysisSetup.h"
 
 namespace sorvel::tools {
 

@@ -10,10 +10,10 @@
 #include <memory>
 #include <string>
 
+#include "CodeCollector.h"
+#include "DecodeOptions.h"
 #include "receive/CAnalysisPass.h"
 #include "sound/CWaveIO.h"
-#include "tools/CodeCollector.h"
-#include "tools/DecodeOptions.h"
 
 namespace sorvel::tools {
 

@@ -1,4 +1,4 @@
-#include "tools/CodeBookNamer.h"
+#include "CodeBookNamer.h"
 
 namespace sorvel::tools {
 

@@ -1,4 +1,4 @@
-#include "tools/CodeCollector.h"
+#include "CodeCollector.h"
 
 namespace sorvel::tools {
 

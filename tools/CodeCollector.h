@@ -7,8 +7,8 @@
 #include <functional>
 #include <string>
 
+#include "FoundCode.h"
 #include "receive/AnalysisHost.h"
-#include "tools/FoundCode.h"
 
 namespace sorvel::tools {
 

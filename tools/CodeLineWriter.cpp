@@ -1,9 +1,9 @@
-#include "tools/CodeLineWriter.h"
+#include "CodeLineWriter.h"
 
+#include "DecodeOptions.h"
+#include "JsonLine.h"
+#include "Utf8Text.h"
 #include "shell/Settings.h"
-#include "tools/DecodeOptions.h"
-#include "tools/JsonLine.h"
-#include "tools/Utf8Text.h"
 
 namespace sorvel::tools {
 

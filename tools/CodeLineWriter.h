@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <string>
 
-#include "tools/CodeBookNamer.h"
-#include "tools/FoundCode.h"
+#include "CodeBookNamer.h"
+#include "FoundCode.h"
 
 namespace sorvel::tools {
 

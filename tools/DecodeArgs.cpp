@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <string>
 
-#include "tools/Commands.h"
-#include "tools/DecodeOptions.h"
+#include "Commands.h"
+#include "DecodeOptions.h"
 
 namespace sorvel::tools {
 

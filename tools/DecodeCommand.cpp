@@ -11,15 +11,14 @@
 #include <thread>
 #include <vector>
 
-#include "tools/AnalysisSetup.h"
-#include "tools/CodeBookNamer.h"
-#include "tools/CodeLineWriter.h"
-#include "tools/Commands.h"
-#include "tools/DecodeOptions.h"
-#include "tools/FileDecoder.h"
-#include "tools/OrderedWork.h"
-#include "tools/StopSignals.h"
-#include "tools/StreamDecoder.h"
+#include "AnalysisSetup.h"
+#include "CodeBookNamer.h"
+#include "CodeLineWriter.h"
+#include "Commands.h"
+#include "DecodeOptions.h"
+#include "DecodePipeline.h"
+#include "OrderedWork.h"
+#include "StopSignals.h"
 
 namespace sorvel::tools {
 
@@ -79,7 +78,7 @@ int RunDecode(int argc, char** argv)
     for (const std::string& file : o.files)
         streams.push_back(IsStream(file));
     std::mutex streamLock;
-    StreamDecoder* running = nullptr;
+    DecodePipeline* running = nullptr;
     std::unique_ptr<StopSignals> stop;
     if (std::find(streams.begin(), streams.end(), true) != streams.end()) {
         // Before the workers start, so that none of them takes the signals.
@@ -89,9 +88,6 @@ int RunDecode(int argc, char** argv)
                 running->Finish();
         });
     }
-    SourceOptions sourceOptions;
-    sourceOptions.rawRate = o.rawRate;
-
     OrderedWork work;
     work.count = o.files.size();
     work.threads = o.jobs != 0 ? o.jobs : DefaultJobs();
@@ -104,7 +100,7 @@ int RunDecode(int argc, char** argv)
         if (!streams[i])
             return DecodeFile(file, o, readAhead);
         DecodeResult r;
-        StreamDecoder stream(o, [&](FoundCode found) {
+        DecodePipeline stream(o, true, [&](FoundCode found) {
             std::lock_guard<std::mutex> hold(outputLock);
             write(file, found, true);
         });
@@ -112,8 +108,7 @@ int RunDecode(int argc, char** argv)
             std::lock_guard<std::mutex> hold(streamLock);
             running = &stream;
         }
-        const std::unique_ptr<SampleSource> source = OpenSampleSource(file, sourceOptions, r.error);
-        r.ok = source && stream.Run(*source, r.error);
+        r.ok = stream.Run(file, false, r.error);
         std::lock_guard<std::mutex> hold(streamLock);
         running = nullptr;
         return r;

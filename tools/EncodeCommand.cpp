@@ -4,9 +4,9 @@
 #include <cstring>
 #include <string>
 
+#include "Commands.h"
 #include "send/SendStream.h"
 #include "send/ToneTable.h"
-#include "tools/Commands.h"
 
 namespace sorvel::tools {
 

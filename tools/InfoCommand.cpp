@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "Commands.h"
 #include "sound/CWaveIO.h"
-#include "tools/Commands.h"
 
 namespace sorvel::tools {
 

@@ -1,8 +1,8 @@
-#include "tools/JsonLine.h"
+#include "JsonLine.h"
 
 #include <cstdio>
 
-#include "tools/Utf8Text.h"
+#include "Utf8Text.h"
 
 namespace sorvel::tools {
 

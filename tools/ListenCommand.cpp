@@ -9,13 +9,13 @@
 #include <cstdio>
 #include <string>
 
+#include "Commands.h"
+#include "ListenCommand.h"
+#include "ListenHost.h"
 #include "engine/CDtmfEngine.h"
 #include "engine/EngineFlags.h"
 #include "qtaudio/QtWaveDevices.h"
 #include "shell/SettingsProfile.h"
-#include "tools/Commands.h"
-#include "tools/ListenCommand.h"
-#include "tools/ListenHost.h"
 
 namespace sorvel::tools {
 

@@ -1,13 +1,13 @@
-#include "tools/ListenHost.h"
+#include "ListenHost.h"
 
 #include <unistd.h>
 
 #include <climits>
 #include <ctime>
 
+#include "JsonLine.h"
+#include "Utf8Text.h"
 #include "engine/CDtmfEngine.h"
-#include "tools/JsonLine.h"
-#include "tools/Utf8Text.h"
 
 namespace sorvel::tools {
 

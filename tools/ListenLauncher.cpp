@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/Commands.h"
+#include "Commands.h"
 
 namespace sorvel::tools {
 

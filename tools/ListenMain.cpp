@@ -1,5 +1,5 @@
 // sorvel-dtmf-listen: what `sorvel-dtmf listen` runs.
-#include "tools/ListenCommand.h"
+#include "ListenCommand.h"
 
 int main(int argc, char** argv)
 {

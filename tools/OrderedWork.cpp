@@ -1,4 +1,4 @@
-#include "tools/OrderedWork.h"
+#include "OrderedWork.h"
 
 #include <algorithm>
 #include <atomic>

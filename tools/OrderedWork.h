@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <functional>
 
-#include "tools/FileDecoder.h"
+#include "DecodePipeline.h"
 
 namespace sorvel::tools {
 

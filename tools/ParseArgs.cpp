@@ -1,6 +1,6 @@
 #include <charconv>
 
-#include "tools/Commands.h"
+#include "Commands.h"
 
 namespace sorvel::tools {
 

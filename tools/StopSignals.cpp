@@ -1,4 +1,4 @@
-#include "tools/StopSignals.h"
+#include "StopSignals.h"
 
 #include <pthread.h>
 #include <signal.h>

@@ -1,4 +1,4 @@
-#include "tools/Utf8Text.h"
+#include "Utf8Text.h"
 
 #include <iconv.h>
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "tools/Commands.h"
+#include "Commands.h"
 
 namespace {
 

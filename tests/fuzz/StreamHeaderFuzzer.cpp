@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "StreamWaveHeader.h"
 #include "fuzz/MemFile.h"
 #include "receive/AnalysisConverter.h"
-#include "tools/input/StreamWaveHeader.h"
 
 using sorvel::fuzz::Check;
 

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "AnalysisSetup.h"
+#include "BoundedAnalysis.h"
+#include "CodeCollector.h"
 #include "engine/TestSignal.h"
 #include "receive/CAnalysisPass.h"
 #include "shell/Settings.h"
 #include "sound/CWaveIO.h"
-#include "tools/AnalysisSetup.h"
-#include "tools/BoundedAnalysis.h"
-#include "tools/CodeCollector.h"
 
 namespace sorvel {
 namespace {

@@ -15,11 +15,11 @@
 #include <thread>
 #include <vector>
 
+#include "SampleSource.h"
 #include "receive/DecodeSamples.h"
 #include "receive/DtmfAtRate.h"
 #include "receive/ReadWaveForAnalysis.h"
 #include "sound/WavBytes.h"
-#include "tools/input/SampleSource.h"
 
 namespace sorvel {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "tools/JsonLine.h"
-#include "tools/Utf8Text.h"
+#include "JsonLine.h"
+#include "Utf8Text.h"
 
 namespace sorvel::tools {
 namespace {

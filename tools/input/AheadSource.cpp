@@ -1,4 +1,4 @@
-#include "tools/input/AheadSource.h"
+#include "AheadSource.h"
 
 namespace sorvel::tools {
 

@@ -3,8 +3,8 @@
 
 #include <memory>
 
-#include "tools/input/ReadAhead.h"
-#include "tools/input/SampleSource.h"
+#include "ReadAhead.h"
+#include "SampleSource.h"
 
 namespace sorvel::tools {
 

@@ -1,4 +1,4 @@
-#include "tools/input/ByteInput.h"
+#include "ByteInput.h"
 
 #include <unistd.h>
 

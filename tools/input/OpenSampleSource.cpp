@@ -8,13 +8,13 @@
 
 #include <system_error>
 
+#include "AheadSource.h"
+#include "PcmWaveFileSource.h"
+#include "SampleSource.h"
+#include "SndfileSource.h"
+#include "StreamSource.h"
 #include "sound/FormatChunk.h"
 #include "sound/RiffReader.h"
-#include "tools/input/AheadSource.h"
-#include "tools/input/PcmWaveFileSource.h"
-#include "tools/input/SampleSource.h"
-#include "tools/input/SndfileSource.h"
-#include "tools/input/StreamSource.h"
 
 namespace sorvel::tools {
 

@@ -1,4 +1,4 @@
-#include "tools/input/PcmWaveFileSource.h"
+#include "PcmWaveFileSource.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -6,10 +6,10 @@
 #include <memory>
 #include <vector>
 
+#include "PieceSource.h"
+#include "ReadAhead.h"
 #include "receive/AnalysisConverter.h"
 #include "sound/RiffReader.h"
-#include "tools/input/PieceSource.h"
-#include "tools/input/ReadAhead.h"
 
 namespace sorvel::tools {
 

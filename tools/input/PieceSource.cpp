@@ -1,4 +1,4 @@
-#include "tools/input/PieceSource.h"
+#include "PieceSource.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "tools/input/SampleSource.h"
+#include "SampleSource.h"
 
 namespace sorvel::tools {
 

@@ -1,4 +1,4 @@
-#include "tools/input/ReadAhead.h"
+#include "ReadAhead.h"
 
 #include <algorithm>
 

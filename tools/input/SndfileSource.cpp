@@ -1,4 +1,4 @@
-#include "tools/input/SndfileSource.h"
+#include "SndfileSource.h"
 
 #include <algorithm>
 #include <cmath>

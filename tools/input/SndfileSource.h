@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "PieceSource.h"
 #include "receive/Resampler.h"
-#include "tools/input/PieceSource.h"
 
 namespace sorvel::tools {
 

@@ -1,11 +1,11 @@
-#include "tools/input/StreamSource.h"
+#include "StreamSource.h"
 
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
 
-#include "tools/input/StreamWaveHeader.h"
+#include "StreamWaveHeader.h"
 
 namespace sorvel::tools {
 

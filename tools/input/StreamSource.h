@@ -7,9 +7,9 @@
 #include <optional>
 #include <vector>
 
+#include "ByteInput.h"
+#include "PieceSource.h"
 #include "receive/AnalysisConverter.h"
-#include "tools/input/ByteInput.h"
-#include "tools/input/PieceSource.h"
 
 namespace sorvel::tools {
 

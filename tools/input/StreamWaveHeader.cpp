@@ -1,4 +1,4 @@
-#include "tools/input/StreamWaveHeader.h"
+#include "StreamWaveHeader.h"
 
 #include <algorithm>
 #include <cstring>

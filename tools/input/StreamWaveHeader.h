@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "ByteInput.h"
 #include "sound/WaveFormat.h"
-#include "tools/input/ByteInput.h"
 
 namespace sorvel::tools {
 

@@ -1,16 +1,14 @@
-#include "tools/FileDecoder.h"
+#include "DecodePipeline.h"
 
 #include <algorithm>
 #include <limits>
 #include <memory>
 
+#include "AnalysisSetup.h"
+#include "SampleSource.h"
 #include "receive/CAnalysisPass.h"
 #include "shell/Settings.h"
 #include "sound/CWaveIO.h"
-#include "tools/AnalysisSetup.h"
-#include "tools/BoundedAnalysis.h"
-#include "tools/CodeCollector.h"
-#include "tools/input/SampleSource.h"
 
 namespace sorvel::tools {
 
@@ -78,7 +76,7 @@ bool ReadAll(SampleSource& source, std::unique_ptr<CWaveIO>& buffer, uint32_t sp
 
 // The rules of live reception over the whole input in one ring, as the program's analysis of
 // a received recording runs them.
-bool DecodeWholeLive(SampleSource& source, const DecodeOptions& options, DecodeResult& result,
+bool DecodeWholeLive(SampleSource& source, const DecodeOptions& options, const CodeCollector::Sink& sink,
                      std::string& error)
 {
     std::unique_ptr<CWaveIO>& wave = WorkerBuffer();
@@ -88,8 +86,7 @@ bool DecodeWholeLive(SampleSource& source, const DecodeOptions& options, DecodeR
     if (count + kLiveRingSpare < kBlockSamples)
         return true; // not one block: nothing to find
 
-    CodeCollector collector(options.minLength,
-                            [&result](FoundCode f) { result.codes.push_back(std::move(f)); });
+    CodeCollector collector(options.minLength, sink);
     const AnalysisTables tables;
     CAnalysisPass pass(collector, tables);
     collector.SetPosition([&pass] { return uint64_t{pass.m_lAnaPos}; });
@@ -105,46 +102,77 @@ bool DecodeWholeLive(SampleSource& source, const DecodeOptions& options, DecodeR
     return true;
 }
 
-// The wave-file analysis, run while the input is read, in a buffer of fixed size.
-bool DecodeWhileReading(SampleSource& source, const DecodeOptions& options, DecodeResult& result,
-                        std::string& error)
+} // namespace
+
+DecodePipeline::DecodePipeline(const DecodeOptions& options, bool stream, CodeCollector::Sink sink)
+    : m_options(options), m_bStream(stream), m_sink(std::move(sink)), m_analysis(options, m_sink, stream)
 {
-    BoundedAnalysis analysis(
-        options, [&result](FoundCode f) { result.codes.push_back(std::move(f)); }, false);
-    for (;;) {
-        uint32_t room = 0;
-        int16_t* at = analysis.Room(room, error);
-        if (!at)
-            return false;
-        const long got = source.Read(at, room);
-        if (got < 0) {
-            error = source.Error();
-            return false;
-        }
-        if (got == 0)
-            break;
-        analysis.Arrived(static_cast<uint32_t>(got));
-    }
-    analysis.End();
-    return true;
 }
 
-} // namespace
+bool DecodePipeline::Run(const std::string& path, bool readAhead, std::string& error)
+{
+    SourceOptions sourceOptions;
+    sourceOptions.rawRate = m_options.rawRate;
+    sourceOptions.readAhead = readAhead;
+    const std::unique_ptr<SampleSource> source = OpenSampleSource(path, sourceOptions, error);
+    if (!source)
+        return false;
+    if (m_options.live && !m_bStream)
+        return DecodeWholeLive(*source, m_options, m_sink, error);
+    return ReadWhileAnalysing(*source, error);
+}
+
+bool DecodePipeline::ReadWhileAnalysing(SampleSource& source, std::string& error)
+{
+    for (;;) {
+        // Samples land straight in the buffer beyond what has arrived, which only this thread
+        // moves; a Finish meanwhile reads only what lies before.
+        uint32_t room = 0;
+        int16_t* at = nullptr;
+        {
+            std::lock_guard<std::mutex> hold(m_lock);
+            if (m_bFinished)
+                return true;
+            at = m_analysis.Room(room, error);
+            if (!at) {
+                FinishLocked();
+                return false;
+            }
+        }
+        const long got = source.Read(at, room);
+        std::lock_guard<std::mutex> hold(m_lock);
+        if (m_bFinished)
+            return true;
+        if (got <= 0) {
+            if (got < 0)
+                error = source.Error();
+            FinishLocked();
+            return got == 0;
+        }
+        m_analysis.Arrived(static_cast<uint32_t>(got));
+    }
+}
+
+void DecodePipeline::Finish()
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    FinishLocked();
+}
+
+void DecodePipeline::FinishLocked()
+{
+    if (m_bFinished)
+        return;
+    m_bFinished = true;
+    m_analysis.End();
+}
 
 DecodeResult DecodeFile(const std::string& path, const DecodeOptions& options, bool readAhead)
 {
     DecodeResult result;
-    SourceOptions sourceOptions;
-    sourceOptions.rawRate = options.rawRate;
-    sourceOptions.readAhead = readAhead;
-    std::string error;
-    const std::unique_ptr<SampleSource> source = OpenSampleSource(path, sourceOptions, error);
-    const bool ok = source && (options.live ? DecodeWholeLive(*source, options, result, error)
-                                            : DecodeWhileReading(*source, options, result, error));
-    if (!ok) {
-        // A file that cannot be read to its end gives no codes, only the reason.
+    DecodePipeline pipeline(options, false, [&result](FoundCode f) { result.codes.push_back(std::move(f)); });
+    if (!pipeline.Run(path, readAhead, result.error)) {
         result.ok = false;
-        result.error = std::move(error);
         result.codes.clear();
     }
     return result;

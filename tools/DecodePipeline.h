@@ -1,0 +1,61 @@
+#pragma once
+// One input's way through decode, stacked in this one place: the reader (a sound file, a stream
+// or raw samples), the read-ahead beside it, the conversion into what the detector takes, and
+// the detector with its code assembly. Codes go to the sink as they are found.
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "BoundedAnalysis.h"
+#include "CodeCollector.h"
+#include "DecodeOptions.h"
+#include "FoundCode.h"
+#include "SampleSource.h"
+
+namespace sorvel::tools {
+
+struct DecodeResult {
+    bool ok = true;
+    std::string error; // why the input could not be decoded, one line
+    std::vector<FoundCode> codes;
+};
+
+class DecodePipeline {
+  public:
+    // stream: the input is read while it is written (standard input, a named pipe), and each
+    // code is handed over once the blank time has passed after it. The sink runs with the
+    // pipeline's lock held.
+    DecodePipeline(const DecodeOptions& options, bool stream, CodeCollector::Sink sink);
+
+    // Opens the input ("-" is standard input) and decodes it to its end; readAhead: a resampled
+    // file is read and converted on threads of their own beside the analysis (for cores to
+    // spare); false with the reason when it cannot be
+    // opened or read (the codes found until then have been handed over, the one in progress
+    // too). A file is decoded as the program's wave-file analysis does it (with --live, as its
+    // analysis of a received recording); a stream as the same input read from a file would
+    // be, in memory that stays the same however long it runs.
+    bool Run(const std::string& path, bool readAhead, std::string& error);
+
+    // Ends a stream where it is: the code in progress is handed over. Safe to call from another
+    // thread while Run waits for samples; Run then hands over nothing more.
+    void Finish();
+
+  private:
+    bool ReadWhileAnalysing(SampleSource& source, std::string& error);
+    void FinishLocked();
+
+    const DecodeOptions& m_options;
+    bool m_bStream;
+    CodeCollector::Sink m_sink;
+    std::mutex m_lock;
+    BoundedAnalysis m_analysis;
+    bool m_bFinished = false;
+};
+
+// A whole file (not a stream), its codes once the last sample has been analysed; a file that
+// cannot be read to its end gives no codes, only the reason. Safe to run on several threads at
+// once.
+DecodeResult DecodeFile(const std::string& path, const DecodeOptions& options, bool readAhead);
+
+} // namespace sorvel::tools
