@@ -1,0 +1,206 @@
+#include "detect/DigitTracker.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace sorvel {
+namespace {
+
+// Block tests: each a ratio of powers.
+constexpr double kGroupRatio = 3.98;       // 6 dB: the strongest tone of a group over each other one
+constexpr double kPairShareMin = 0.35;     // the pair's share of the block's energy (speech guard)
+constexpr double kBlockTwistDb = 13.0;     // either way, before offsets are corrected for
+constexpr double kBlockFloorSlackDb = 6.0; // a block holding part of a tone at the floor still counts
+// Tone tests, over the whole tone.
+constexpr double kMinToneSeconds = 0.031; // 40 ms taken, 23 ms refused
+constexpr double kMaxOffset = 0.028;      // relative: 2 % taken, 3.5 % refused
+constexpr double kMaxTwistDb = 10.0;      // either way: 8 dB taken
+constexpr double kFloorToleranceDb = 1.0; // a tone measured this far under the floor is at it
+constexpr int kMinHits = 2;
+constexpr int kMaxMisses = 4; // blocks without the pair that still count as a break, not a pause
+
+double Db(double ratio)
+{
+    return 10.0 * std::log10(ratio);
+}
+
+} // namespace
+
+DigitTracker::DigitTracker(const ToneBank& bank, double rate, double floorDb, ToneSink sink)
+    : m_bank(bank), m_rate(rate), m_half(bank.HalfLength()), m_sink(std::move(sink))
+{
+    // A full block of 2H samples of a sine of amplitude A gives |X| = H * A.
+    const double amp = std::pow(10.0, (floorDb - kBlockFloorSlackDb) / 20.0);
+    m_floorPower = (m_half * amp) * (m_half * amp);
+    m_floorDb = floorDb - kFloorToleranceDb;
+}
+
+double DigitTracker::PairAmp(const HalfSpectrum& half, int row, int col) const
+{
+    return std::sqrt(std::norm(std::complex<double>(half.bin[row])) +
+                     std::norm(std::complex<double>(half.bin[4 + col])));
+}
+
+int DigitTracker::Classify(const Block& b) const
+{
+    const auto& p = b.power;
+    const int row = static_cast<int>(std::max_element(p.begin(), p.begin() + 4) - p.begin());
+    const int col = static_cast<int>(std::max_element(p.begin() + 4, p.end()) - (p.begin() + 4));
+    const double pr = p[row], pc = p[4 + col];
+    if (pr < m_floorPower || pc < m_floorPower)
+        return -1;
+    for (int k = 0; k < 4; ++k) {
+        if (k != row && pr < kGroupRatio * p[k])
+            return -1;
+        if (k != col && pc < kGroupRatio * p[4 + k])
+            return -1;
+    }
+    const double twist = Db(pc / pr);
+    if (twist > kBlockTwistDb || twist < -kBlockTwistDb)
+        return -1;
+    // A pure pair over 2H samples: (pr + pc) = H * energy.
+    if (pr + pc < kPairShareMin * m_half * b.energy)
+        return -1;
+    return row * 4 + col;
+}
+
+void DigitTracker::AddHalf(const HalfSpectrum& cur)
+{
+    if (m_halves++ == 0) {
+        m_prev = cur;
+        return;
+    }
+    Block block;
+    for (std::size_t k = 0; k < kToneCount; ++k) {
+        const std::complex<float> full = m_prev.bin[k] + m_bank.HalfStep(k) * cur.bin[k];
+        block.power[k] = std::norm(std::complex<double>(full));
+    }
+    block.energy = static_cast<double>(m_prev.energy) + cur.energy;
+    const int pair = Classify(block);
+
+    if (m_open && pair != m_tone.row * 4 + m_tone.col) {
+        if (m_misses == 0) {
+            m_tone.ampAfter = PairAmp(cur, m_tone.row, m_tone.col);
+            m_tone.haveAfter = true;
+        }
+        // Another pair ends the tone at once; silence or noise only after a pause.
+        if (pair >= 0 || ++m_misses > kMaxMisses)
+            Finish();
+    }
+    if (pair >= 0) {
+        if (!m_open)
+            Start(pair, m_before, m_prev);
+        Hit(block, m_prev, cur);
+    }
+    m_before = m_prev;
+    m_prev = cur;
+}
+
+void DigitTracker::Start(int pair, const HalfSpectrum& before, const HalfSpectrum& prev)
+{
+    m_open = true;
+    m_misses = 0;
+    m_tone = OpenTone{};
+    m_tone.row = pair / 4;
+    m_tone.col = pair % 4;
+    m_tone.firstHalf = prev.index;
+    m_tone.fillBefore = prev.index > 0 ? PairAmp(before, m_tone.row, m_tone.col) : 0.0;
+    m_tone.fillFirst = PairAmp(prev, m_tone.row, m_tone.col);
+}
+
+void DigitTracker::Hit(const Block& block, const HalfSpectrum& prev, const HalfSpectrum& cur)
+{
+    OpenTone& t = m_tone;
+    m_misses = 0;
+    t.haveAfter = false;
+    t.lastHalf = cur.index;
+    t.ampLast = PairAmp(cur, t.row, t.col);
+    const double pr = block.power[t.row], pc = block.power[4 + t.col];
+    const double amp = std::sqrt(pr + pc);
+    if (t.hits == 0) {
+        t.ampFirst = amp;
+        t.rowFirst = pr;
+        t.colFirst = pc;
+    }
+    t.ampSum += amp;
+    t.rowPowerSum += pr;
+    t.colPowerSum += pc;
+    t.ampLatest = amp;
+    t.rowLatest = pr;
+    t.colLatest = pc;
+    ++t.hits;
+    const auto turn = [&](int k) {
+        return std::complex<double>(cur.bin[k] * std::conj(prev.bin[k]) * m_bank.HalfStep(k));
+    };
+    t.rowTurn += turn(t.row);
+    t.colTurn += turn(4 + t.col);
+}
+
+void DigitTracker::Finish()
+{
+    m_open = false;
+    const OpenTone& t = m_tone;
+    if (t.hits < kMinHits)
+        return;
+    // Means over the blocks inside the tone; the first and last may hold only part of it.
+    const bool inner = t.hits >= 3;
+    const double n = inner ? t.hits - 2 : t.hits;
+    const double amp = (inner ? t.ampSum - t.ampFirst - t.ampLatest : t.ampSum) / n;
+    const double rowPower = (inner ? t.rowPowerSum - t.rowFirst - t.rowLatest : t.rowPowerSum) / n;
+    const double colPower = (inner ? t.colPowerSum - t.colFirst - t.colLatest : t.colPowerSum) / n;
+
+    // Edges: a half wholly inside the tone has half the full block's amplitude.
+    const auto fill = [&](double halfAmp) { return std::clamp(2.0 * halfAmp / amp, 0.0, 1.0); };
+    const double h = m_half;
+    const double start = t.firstHalf * h + (1.0 - fill(t.fillFirst)) * h - fill(t.fillBefore) * h;
+    const double end =
+        (t.lastHalf + 1) * h - (1.0 - fill(t.ampLast)) * h + (t.haveAfter ? fill(t.ampAfter) * h : 0.0);
+    if (end - start < kMinToneSeconds * m_rate)
+        return;
+
+    // Offsets from the mean phase step between halves.
+    const auto offsetHz = [&](std::complex<double> turn) {
+        return std::arg(turn) * m_rate / (2.0 * std::numbers::pi * h);
+    };
+    const double rowOffset = offsetHz(t.rowTurn), colOffset = offsetHz(t.colTurn);
+    if (std::abs(rowOffset) > kMaxOffset * kToneHz[t.row] ||
+        std::abs(colOffset) > kMaxOffset * kToneHz[4 + t.col])
+        return;
+
+    // Levels with the filter's loss at the measured offset put back; a full-scale sine is 0 dBFS.
+    const auto gain = [&](double offset) {
+        const double x = std::numbers::pi * offset / m_rate;
+        return std::abs(x) < 1e-12 ? 1.0 : std::abs(std::sin(2.0 * h * x) / (2.0 * h * std::sin(x)));
+    };
+    const auto levelDb = [&](double power, double offset) {
+        return 20.0 * std::log10(std::max(1e-30, std::sqrt(power) / h / gain(offset)));
+    };
+    const double lowDb = levelDb(rowPower, rowOffset), highDb = levelDb(colPower, colOffset);
+    if (std::abs(highDb - lowDb) > kMaxTwistDb || lowDb < m_floorDb || highDb < m_floorDb)
+        return;
+
+    ToneFound found;
+    found.row = t.row;
+    found.col = t.col;
+    found.start = std::max(0.0, start);
+    found.end = end;
+    found.lowDb = static_cast<float>(lowDb);
+    found.highDb = static_cast<float>(highDb);
+    m_sink(found);
+}
+
+void DigitTracker::Flush()
+{
+    if (m_open)
+        Finish();
+}
+
+uint64_t DigitTracker::SettledHalf() const
+{
+    if (m_open)
+        return m_tone.firstHalf > 0 ? m_tone.firstHalf - 1 : 0;
+    return m_halves > 2 ? m_halves - 2 : 0;
+}
+
+} // namespace sorvel

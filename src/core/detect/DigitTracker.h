@@ -1,0 +1,75 @@
+#pragma once
+// Decides, block by block, whether a keypad pair sounds (every test a ratio, plus an absolute
+// floor), follows a pair across blocks, and reports a tone once it has ended: its edges measured
+// to a fraction of a half block, its duration, frequency offsets and twist checked over the whole
+// tone.
+
+#include <complex>
+#include <cstdint>
+#include <functional>
+
+#include "detect/ToneBank.h"
+
+namespace sorvel {
+
+struct ToneFound {
+    int row = 0;        // 0-3: low-group tone
+    int col = 0;        // 0-3: high-group tone
+    double start = 0.0; // in samples of the bank's rate
+    double end = 0.0;
+    float lowDb = 0.0f;
+    float highDb = 0.0f;
+};
+
+class DigitTracker {
+  public:
+    using ToneSink = std::function<void(const ToneFound&)>;
+
+    DigitTracker(const ToneBank& bank, double rate, double floorDb, ToneSink sink);
+
+    void AddHalf(const HalfSpectrum& half);
+    // No more halves: a tone still open is ended and reported.
+    void Flush();
+    // Half index from which every tone not yet reported starts (a lower bound).
+    uint64_t SettledHalf() const;
+
+  private:
+    struct Block {
+        std::array<double, kToneCount> power{};
+        double energy = 0.0;
+    };
+    struct OpenTone {
+        int row = 0, col = 0;
+        uint64_t firstHalf = 0; // first half of the first block that held the pair
+        uint64_t lastHalf = 0;  // last half of the last such block
+        int hits = 0;
+        double fillBefore = 0.0, fillFirst = 0.0; // pair amplitude of the halves at the start
+        double ampLast = 0.0, ampAfter = 0.0;     // and at the end
+        bool haveAfter = false;
+        double ampSum = 0.0, ampFirst = 0.0, ampLatest = 0.0;
+        double rowPowerSum = 0.0, rowFirst = 0.0, rowLatest = 0.0;
+        double colPowerSum = 0.0, colFirst = 0.0, colLatest = 0.0;
+        std::complex<double> rowTurn, colTurn; // summed phase steps between halves
+    };
+
+    int Classify(const Block& block) const; // row * 4 + col, or -1
+    void Hit(const Block& block, const HalfSpectrum& prev, const HalfSpectrum& cur);
+    void Start(int pair, const HalfSpectrum& before, const HalfSpectrum& prev);
+    void Finish();
+    double PairAmp(const HalfSpectrum& half, int row, int col) const;
+
+    const ToneBank& m_bank;
+    double m_rate;
+    uint32_t m_half;
+    double m_floorPower; // |X|^2 of a full block of a sine a little under the floor
+    double m_floorDb;    // the tone's measured level below which it is refused
+    ToneSink m_sink;
+
+    HalfSpectrum m_before, m_prev; // the two halves before the newest
+    uint64_t m_halves = 0;         // halves seen
+    bool m_open = false;
+    OpenTone m_tone;
+    int m_misses = 0;
+};
+
+} // namespace sorvel

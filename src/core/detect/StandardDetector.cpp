@@ -1,0 +1,155 @@
+#include "detect/StandardDetector.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+#include "detect/Decimator.h"
+#include "detect/DigitTracker.h"
+#include "detect/ToneBank.h"
+
+namespace sorvel {
+namespace {
+
+constexpr double kHalfSeconds = 0.006375; // half a block: 51 samples at 8000 Hz
+constexpr std::size_t kChunk = 1024;      // samples converted at a time
+
+uint32_t CheckedRate(uint32_t rate)
+{
+    if (rate < StandardDetector::kMinRate || rate > StandardDetector::kMaxRate)
+        throw std::invalid_argument("sample rate " + std::to_string(rate) + " Hz is outside 8000-768000 Hz");
+    return rate;
+}
+
+} // namespace
+
+struct StandardDetector::State {
+    State(uint32_t rate, DigitSink digitSink, double floorDb)
+        : decimator(CheckedRate(rate)),
+          bank(decimator.OutputRate(),
+               static_cast<uint32_t>(std::lround(decimator.OutputRate() * kHalfSeconds))),
+          tracker(bank, decimator.OutputRate(), floorDb, [this](const ToneFound& t) { Report(t); }),
+          sink(std::move(digitSink))
+    {
+    }
+
+    // Input sample that a position in the reduced rate stands for.
+    double InputTime(double reduced) const
+    {
+        const double d = decimator.Factor();
+        return reduced * d + (d - 1.0) - decimator.Delay();
+    }
+
+    uint64_t ToSample(double reduced) const
+    {
+        const double t = std::round(InputTime(reduced));
+        return t <= 0.0 ? 0 : std::min<uint64_t>(static_cast<uint64_t>(t), position);
+    }
+
+    void Report(const ToneFound& t)
+    {
+        DigitEvent e;
+        e.symbol = kKeypad[t.row][t.col];
+        e.start = ToSample(t.start);
+        e.end = std::max(e.start + 1, ToSample(t.end));
+        e.lowLevel = t.lowDb;
+        e.highLevel = t.highDb;
+        if (sink)
+            sink(e);
+    }
+
+    void Run(const float* samples, std::size_t count)
+    {
+        while (count > 0) {
+            const std::size_t n = std::min(count, kChunk);
+            const std::size_t m = decimator.Process(samples, n, reduced.data());
+            bank.Process(reduced.data(), m, [this](const HalfSpectrum& h) { tracker.AddHalf(h); });
+            samples += n;
+            count -= n;
+        }
+    }
+
+    Decimator decimator;
+    ToneBank bank;
+    DigitTracker tracker;
+    DigitSink sink;
+    std::array<float, kChunk + 1> reduced{};
+    std::array<float, kChunk> converted{};
+    uint64_t position = 0;
+    bool ended = false;
+};
+
+StandardDetector::StandardDetector(uint32_t sampleRate, DigitSink sink, StandardDetectorSettings settings)
+    : m_state(std::make_unique<State>(sampleRate, std::move(sink), settings.floorDb))
+{
+}
+
+StandardDetector::~StandardDetector() = default;
+
+void StandardDetector::Feed(const int16_t* samples, std::size_t count)
+{
+    State& s = *m_state;
+    if (s.ended)
+        throw std::logic_error("samples fed after the end of the input");
+    while (count > 0) {
+        const std::size_t n = std::min(count, kChunk);
+        for (std::size_t i = 0; i < n; ++i)
+            s.converted[i] = samples[i] * (1.0f / 32768.0f);
+        s.position += n;
+        s.Run(s.converted.data(), n);
+        samples += n;
+        count -= n;
+    }
+}
+
+void StandardDetector::Feed(const float* samples, std::size_t count)
+{
+    State& s = *m_state;
+    if (s.ended)
+        throw std::logic_error("samples fed after the end of the input");
+    while (count > 0) {
+        const std::size_t n = std::min(count, kChunk);
+        // A sample that is no number would stay in the filters' history: taken as silence.
+        for (std::size_t i = 0; i < n; ++i)
+            s.converted[i] = std::isfinite(samples[i]) ? std::clamp(samples[i], -64.0f, 64.0f) : 0.0f;
+        s.position += n;
+        s.Run(s.converted.data(), n);
+        samples += n;
+        count -= n;
+    }
+}
+
+void StandardDetector::End()
+{
+    State& s = *m_state;
+    if (s.ended)
+        return;
+    s.ended = true;
+    // Silence after the input: the filter's history drains and a sounding tone ends where the
+    // input did.
+    const std::size_t pad = s.decimator.Taps() + s.decimator.Factor() * s.bank.HalfLength() * 10;
+    s.converted.fill(0.0f);
+    for (std::size_t left = pad; left > 0;) {
+        const std::size_t n = std::min(left, kChunk);
+        s.Run(s.converted.data(), n);
+        left -= n;
+    }
+    s.tracker.Flush();
+}
+
+uint64_t StandardDetector::Position() const
+{
+    return m_state->position;
+}
+
+uint64_t StandardDetector::SettledPosition() const
+{
+    const State& s = *m_state;
+    if (s.ended)
+        return s.position;
+    return s.ToSample(static_cast<double>(s.tracker.SettledHalf()) * s.bank.HalfLength());
+}
+
+} // namespace sorvel

@@ -1,0 +1,49 @@
+#pragma once
+// Goertzel filters on the eight keypad tones over consecutive half blocks. Each half's result is
+// the complex DFT value referred to the half's first sample, so two halves join into a full block
+// and the phase step from one half to the next measures a tone's frequency offset.
+
+#include <array>
+#include <complex>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+
+#include "detect/DtmfTones.h"
+
+namespace sorvel {
+
+struct HalfSpectrum {
+    std::array<std::complex<float>, kToneCount> bin; // sum of x[n] e^{-jwn} over the half
+    float energy = 0.0f;                             // sum of x[n]^2 over the half
+    uint64_t index = 0;                              // halves since the start
+};
+
+class ToneBank {
+  public:
+    using HalfSink = std::function<void(const HalfSpectrum&)>;
+
+    ToneBank(double rate, uint32_t halfLength);
+
+    uint32_t HalfLength() const { return m_half; }
+    // Phase step e^{-jwH} of tone k over one half.
+    std::complex<float> HalfStep(std::size_t k) const { return m_halfStep[k]; }
+
+    void Process(const float* samples, std::size_t count, const HalfSink& sink);
+
+  private:
+    void FinishHalf(const HalfSink& sink);
+
+    uint32_t m_half;
+    std::array<float, kToneCount> m_coef{};
+    std::array<std::complex<float>, kToneCount> m_endTurn{};  // e^{-jw(H-1)}
+    std::array<std::complex<float>, kToneCount> m_lastStep{}; // e^{-jw(H-1)} e^{-jw}
+    std::array<std::complex<float>, kToneCount> m_halfStep{};
+    std::array<float, kToneCount> m_s1{};
+    std::array<float, kToneCount> m_s2{};
+    float m_energy = 0.0f;
+    uint32_t m_filled = 0;
+    uint64_t m_index = 0;
+};
+
+} // namespace sorvel

@@ -1,0 +1,99 @@
+#pragma once
+// Test signals made here, independently of the program's synthesiser: keypad pairs at any rate,
+// each tone with its own frequency factor and level, tones and pauses of any length, and the
+// noise and speech they are mixed with.
+
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sorvel::test {
+
+inline constexpr std::string_view kAllKeys = "123A456B789C*0#D";
+
+struct KeypadTone {
+    char key = '5';
+    double ms = 100;
+    double lowDb = -10;   // dBFS of the low-group sine
+    double highDb = -10;  // and of the high-group one
+    double lowFactor = 1; // frequency factors: 1.02 is 2 % high
+    double highFactor = 1;
+};
+
+class KeypadSignal {
+  public:
+    explicit KeypadSignal(uint32_t rate) : m_rate(rate) {}
+
+    uint32_t Rate() const { return m_rate; }
+    const std::vector<float>& Samples() const { return m_samples; }
+    std::vector<float>& Samples() { return m_samples; }
+    std::size_t Frames(double ms) const
+    {
+        return static_cast<std::size_t>(std::lround(ms * m_rate / 1000.0));
+    }
+
+    KeypadSignal& Silence(double ms)
+    {
+        m_samples.insert(m_samples.end(), Frames(ms), 0.0f);
+        return *this;
+    }
+
+    KeypadSignal& Tone(const KeypadTone& t)
+    {
+        static constexpr double kRowHz[4] = {697, 770, 852, 941};
+        static constexpr double kColHz[4] = {1209, 1336, 1477, 1633};
+        const std::size_t k = kAllKeys.find(t.key);
+        const double fl = kRowHz[k / 4] * t.lowFactor, fh = kColHz[k % 4] * t.highFactor;
+        const double al = std::pow(10.0, t.lowDb / 20.0), ah = std::pow(10.0, t.highDb / 20.0);
+        const std::size_t n = Frames(t.ms);
+        for (std::size_t i = 0; i < n; ++i) {
+            const double s = static_cast<double>(i) / m_rate;
+            m_samples.push_back(static_cast<float>(al * std::sin(2 * std::numbers::pi * fl * s + 0.3) +
+                                                   ah * std::sin(2 * std::numbers::pi * fh * s + 1.1)));
+        }
+        return *this;
+    }
+
+    // Each key of keys as a tone like pattern, followed by gapMs of silence.
+    KeypadSignal& Keys(std::string_view keys, KeypadTone pattern, double gapMs)
+    {
+        for (char key : keys) {
+            pattern.key = key;
+            Tone(pattern).Silence(gapMs);
+        }
+        return *this;
+    }
+
+    // White noise at snrDb below the power of what is there now.
+    KeypadSignal& AddNoise(double snrDb, uint32_t seed)
+    {
+        double power = 0;
+        for (float v : m_samples)
+            power += static_cast<double>(v) * v;
+        power /= std::max<std::size_t>(1, m_samples.size());
+        std::mt19937 rng(seed);
+        std::normal_distribution<double> gauss(0.0, std::sqrt(power / std::pow(10.0, snrDb / 10.0)));
+        for (float& v : m_samples)
+            v += static_cast<float>(gauss(rng));
+        return *this;
+    }
+
+    std::vector<int16_t> Pcm16() const
+    {
+        std::vector<int16_t> out;
+        out.reserve(m_samples.size());
+        for (float v : m_samples)
+            out.push_back(static_cast<int16_t>(std::lround(std::clamp(v * 32768.0, -32768.0, 32767.0))));
+        return out;
+    }
+
+  private:
+    uint32_t m_rate;
+    std::vector<float> m_samples;
+};
+
+} // namespace sorvel::test

@@ -1,0 +1,314 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "detect/DetectorRun.h"
+#include "detect/KeypadSignal.h"
+#include "detect/StandardDetector.h"
+
+namespace sorvel {
+namespace {
+
+using test::Detect;
+using test::kAllKeys;
+using test::KeypadSignal;
+using test::KeypadTone;
+using test::Symbols;
+
+constexpr uint32_t kRates[] = {8000, 11025, 44100, 48000};
+
+// Every key once, each as pattern, with gaps of gapMs.
+KeypadSignal AllKeys(uint32_t rate, KeypadTone pattern, double gapMs = 60)
+{
+    KeypadSignal s(rate);
+    s.Silence(200).Keys(kAllKeys, pattern, gapMs).Silence(200);
+    return s;
+}
+
+KeypadTone Offset(double low, double high)
+{
+    KeypadTone t;
+    t.lowFactor = low;
+    t.highFactor = high;
+    return t;
+}
+
+KeypadTone Levels(double lowDb, double highDb)
+{
+    KeypadTone t;
+    t.lowDb = lowDb;
+    t.highDb = highDb;
+    return t;
+}
+
+KeypadTone Lasting(double ms)
+{
+    KeypadTone t;
+    t.ms = ms;
+    return t;
+}
+
+struct LimitCase {
+    std::string name;
+    std::function<KeypadSignal(uint32_t)> make;
+    std::string expected;
+};
+
+void PrintTo(const LimitCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const std::string kKeys(kAllKeys);
+
+const LimitCase kLimitCases[] = {
+    {"Offset_Plus1_5", [](uint32_t r) { return AllKeys(r, Offset(1.015, 1.015)); }, kKeys},
+    {"Offset_Minus1_5", [](uint32_t r) { return AllKeys(r, Offset(0.985, 0.985)); }, kKeys},
+    {"Offset_Plus2", [](uint32_t r) { return AllKeys(r, Offset(1.02, 1.02)); }, kKeys},
+    {"Offset_Minus2", [](uint32_t r) { return AllKeys(r, Offset(0.98, 0.98)); }, kKeys},
+    {"Offset_Apart2", [](uint32_t r) { return AllKeys(r, Offset(0.98, 1.02)); }, kKeys},
+    {"Offset_Plus3_5", [](uint32_t r) { return AllKeys(r, Offset(1.035, 1.035)); }, ""},
+    {"Offset_Minus3_5", [](uint32_t r) { return AllKeys(r, Offset(0.965, 0.965)); }, ""},
+    {"Offset_LowOnly3_5", [](uint32_t r) { return AllKeys(r, Offset(1.035, 1.0)); }, ""},
+    {"Offset_HighOnly3_5", [](uint32_t r) { return AllKeys(r, Offset(1.0, 0.965)); }, ""},
+    {"Tone_40ms", [](uint32_t r) { return AllKeys(r, Lasting(40), 40); }, kKeys},
+    {"Tone_23ms", [](uint32_t r) { return AllKeys(r, Lasting(23), 40); }, ""},
+    {"Tone_15ms", [](uint32_t r) { return AllKeys(r, Lasting(15), 40); }, ""},
+    {"Break_10ms",
+     [](uint32_t r) {
+         KeypadSignal s(r);
+         s.Silence(100);
+         for (char key : std::string("159#")) {
+             KeypadTone t;
+             t.key = key;
+             t.ms = 50;
+             s.Tone(t).Silence(10).Tone(t).Silence(100);
+         }
+         return s;
+     },
+     "159#"},
+    {"Pause_40ms",
+     [](uint32_t r) {
+         KeypadSignal s(r);
+         s.Silence(100).Keys("111000DD", Lasting(60), 40).Silence(100);
+         return s;
+     },
+     "111000DD"},
+    {"Twist_High4", [](uint32_t r) { return AllKeys(r, Levels(-14, -10)); }, kKeys},
+    {"Twist_Low4", [](uint32_t r) { return AllKeys(r, Levels(-10, -14)); }, kKeys},
+    {"Twist_High8", [](uint32_t r) { return AllKeys(r, Levels(-18, -10)); }, kKeys},
+    {"Twist_Low8", [](uint32_t r) { return AllKeys(r, Levels(-10, -18)); }, kKeys},
+    {"Twist_High14", [](uint32_t r) { return AllKeys(r, Levels(-24, -10)); }, ""},
+    {"Twist_Low14", [](uint32_t r) { return AllKeys(r, Levels(-10, -24)); }, ""},
+    {"Level_3dBFS", [](uint32_t r) { return AllKeys(r, Levels(-9, -9)); }, kKeys}, // -3 dBFS peak
+    {"Level_20dBFS", [](uint32_t r) { return AllKeys(r, Levels(-20, -20)); }, kKeys},
+    {"Level_40dBFS", [](uint32_t r) { return AllKeys(r, Levels(-40, -40)); }, kKeys},
+    {"Level_50dBFS", [](uint32_t r) { return AllKeys(r, Levels(-50, -50)); }, kKeys},
+    {"Level_60dBFS", [](uint32_t r) { return AllKeys(r, Levels(-60, -60)); }, ""},
+    {"Noise_20dB", [](uint32_t r) { return AllKeys(r, KeypadTone{}).AddNoise(20, 1); }, kKeys},
+    {"Noise_10dB", [](uint32_t r) { return AllKeys(r, KeypadTone{}).AddNoise(10, 2); }, kKeys},
+    {"Noise_3dB", [](uint32_t r) { return AllKeys(r, KeypadTone{}).AddNoise(3, 3); }, kKeys},
+    {"Noise_0dB", [](uint32_t r) { return AllKeys(r, KeypadTone{}).AddNoise(0, 4); }, kKeys},
+};
+
+class StandardLimitsTest : public ::testing::TestWithParam<std::tuple<LimitCase, uint32_t>> {};
+
+TEST_P(StandardLimitsTest, FindsWhatTheStandardAsks)
+{
+    const auto& [c, rate] = GetParam();
+    const KeypadSignal s = c.make(rate);
+    EXPECT_EQ(Symbols(Detect(rate, s.Samples())), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, StandardLimitsTest,
+                         ::testing::Combine(::testing::ValuesIn(kLimitCases), ::testing::ValuesIn(kRates)),
+                         [](const auto& info) {
+                             return std::get<0>(info.param).name + "_" +
+                                    std::to_string(std::get<1>(info.param));
+                         });
+
+} // namespace
+} // namespace sorvel
+
+namespace sorvel {
+namespace {
+
+struct EdgeCase {
+    std::string name;
+    KeypadTone tone;
+};
+
+void PrintTo(const EdgeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const EdgeCase kEdgeCases[] = {
+    {"Plain", KeypadTone{'1', 80, -10, -10, 1, 1}},
+    {"Quiet", KeypadTone{'6', 60, -45, -45, 1, 1}},
+    {"Offset", KeypadTone{'#', 120, -20, -16, 1.02, 0.98}},
+    {"Twist", KeypadTone{'D', 45, -6, -14, 1, 1}},
+};
+
+class StandardEdgesTest : public ::testing::TestWithParam<std::tuple<EdgeCase, uint32_t>> {};
+
+// Start, end and levels of each digit as sent, within 2 ms and 1 dB.
+TEST_P(StandardEdgesTest, ReportsWhereAndHowLoud)
+{
+    const auto& [c, rate] = GetParam();
+    KeypadSignal s(rate);
+    std::vector<std::pair<std::size_t, std::size_t>> sent;
+    s.Silence(37);
+    for (int i = 0; i < 4; ++i) {
+        const std::size_t start = s.Samples().size();
+        s.Tone(c.tone);
+        sent.emplace_back(start, s.Samples().size());
+        s.Silence(53 + 17 * i);
+    }
+    const auto digits = Detect(rate, s.Samples());
+    ASSERT_EQ(digits.size(), sent.size());
+    const double slack = 0.002 * rate;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(digits[i].symbol, c.tone.key);
+        EXPECT_NEAR(static_cast<double>(digits[i].start), static_cast<double>(sent[i].first), slack);
+        EXPECT_NEAR(static_cast<double>(digits[i].end), static_cast<double>(sent[i].second), slack);
+        EXPECT_NEAR(digits[i].lowLevel, c.tone.lowDb, 1.0);
+        EXPECT_NEAR(digits[i].highLevel, c.tone.highDb, 1.0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Edges, StandardEdgesTest,
+                         ::testing::Combine(::testing::ValuesIn(kEdgeCases), ::testing::ValuesIn(kRates)),
+                         [](const auto& info) {
+                             return std::get<0>(info.param).name + "_" +
+                                    std::to_string(std::get<1>(info.param));
+                         });
+
+// Digits must not depend on how the input is cut: state carries across every call.
+TEST(StandardBlocksTest, SameDigitsWhateverTheBlockSizes)
+{
+    for (uint32_t rate : kRates) {
+        SCOPED_TRACE(rate);
+        KeypadSignal s(rate);
+        s.Silence(50).Keys("0123456789*#ABCD", Lasting(45), 45).Keys("9876", Offset(1.02, 0.98), 50);
+        s.AddNoise(12, 7);
+        const auto pcm = s.Pcm16();
+        const auto whole = Detect(rate, pcm);
+        ASSERT_EQ(Symbols(whole), "0123456789*#ABCD9876");
+        for (const std::vector<std::size_t>& sizes : std::vector<std::vector<std::size_t>>{
+                 {1}, {2, 3, 5, 7, 11, 13}, {160}, {1021, 1}, {4096, 7919}, {65537}}) {
+            const auto cut = Detect(rate, pcm, sizes);
+            ASSERT_EQ(cut.size(), whole.size());
+            for (std::size_t i = 0; i < cut.size(); ++i) {
+                EXPECT_EQ(cut[i].symbol, whole[i].symbol);
+                EXPECT_EQ(cut[i].start, whole[i].start);
+                EXPECT_EQ(cut[i].end, whole[i].end);
+                EXPECT_EQ(cut[i].lowLevel, whole[i].lowLevel);
+                EXPECT_EQ(cut[i].highLevel, whole[i].highLevel);
+            }
+        }
+    }
+}
+
+TEST(StandardBlocksTest, SixteenBitAndFloatInputAgree)
+{
+    KeypadSignal s(8000);
+    s.Silence(50).Keys("147*", KeypadTone{}, 50);
+    const auto pcm = s.Pcm16();
+    std::vector<float> asFloat(pcm.begin(), pcm.end());
+    for (float& v : asFloat)
+        v /= 32768.0f;
+    EXPECT_EQ(Symbols(Detect(8000, pcm)), "147*");
+    EXPECT_EQ(Symbols(Detect(8000, asFloat)), "147*");
+}
+
+TEST(StandardInputTest, ToneSoundingAtTheEndIsReported)
+{
+    KeypadSignal s(11025);
+    s.Silence(30).Tone(KeypadTone{'8', 70});
+    const auto digits = Detect(11025, s.Samples());
+    ASSERT_EQ(Symbols(digits), "8");
+    EXPECT_EQ(digits[0].end, s.Samples().size());
+}
+
+TEST(StandardInputTest, FloorIsSettable)
+{
+    const KeypadSignal s = AllKeys(8000, Levels(-40, -40));
+    StandardDetectorSettings raised;
+    raised.floorDb = -30;
+    EXPECT_EQ(Symbols(Detect(8000, s.Samples(), {}, raised)), "");
+    StandardDetectorSettings lowered;
+    lowered.floorDb = -70;
+    EXPECT_EQ(Symbols(Detect(8000, AllKeys(8000, Levels(-60, -60)).Samples(), {}, lowered)), kKeys);
+}
+
+TEST(StandardInputTest, RatesOutsideTheRangeAreRefused)
+{
+    const auto none = [](const DigitEvent&) {};
+    EXPECT_THROW(StandardDetector(7999, none), std::invalid_argument);
+    EXPECT_THROW(StandardDetector(768001, none), std::invalid_argument);
+    EXPECT_THROW(StandardDetector(0, none), std::invalid_argument);
+    EXPECT_NO_THROW(StandardDetector(8000, none));
+    EXPECT_NO_THROW(StandardDetector(768000, none));
+}
+
+TEST(StandardInputTest, FeedingAfterTheEndIsRefused)
+{
+    StandardDetector detector(8000, [](const DigitEvent&) {});
+    const int16_t samples[4] = {};
+    detector.Feed(samples, 4);
+    detector.End();
+    EXPECT_EQ(detector.Position(), 4u);
+    EXPECT_THROW(detector.Feed(samples, 4), std::logic_error);
+}
+
+// Samples that are no numbers, or far beyond full scale, spoil nothing after them.
+TEST(StandardInputTest, NonNumbersAndOversDoNotStick)
+{
+    KeypadSignal s(48000);
+    s.Silence(20);
+    auto& v = s.Samples();
+    v[3] = std::numeric_limits<float>::quiet_NaN();
+    v[5] = std::numeric_limits<float>::infinity();
+    v[7] = 1e30f;
+    s.Silence(200).Keys("3C", KeypadTone{}, 50);
+    EXPECT_EQ(Symbols(Detect(48000, v)), "3C");
+}
+
+TEST(StandardInputTest, HighestRateWorks)
+{
+    KeypadSignal s(768000);
+    s.Silence(20).Keys("2580", Lasting(45), 45);
+    EXPECT_EQ(Symbols(Detect(768000, s.Samples())), "2580");
+}
+
+// A code may be handed over once every digit still to come starts after its blank time.
+TEST(StandardInputTest, SettledPositionIsNeverAfterADigitStillToCome)
+{
+    KeypadSignal s(8000);
+    s.Silence(100).Keys("123", KeypadTone{}, 70);
+    const auto pcm = s.Pcm16();
+    std::vector<std::pair<uint64_t, uint64_t>> settledAtReport; // (settled before, digit start)
+    uint64_t lastSettled = 0;
+    StandardDetector detector(
+        8000, [&](const DigitEvent& d) { settledAtReport.emplace_back(lastSettled, d.start); });
+    for (std::size_t i = 0; i < pcm.size(); i += 10) {
+        detector.Feed(pcm.data() + i, std::min<std::size_t>(10, pcm.size() - i));
+        const uint64_t settled = detector.SettledPosition();
+        EXPECT_LE(settled, detector.Position());
+        lastSettled = std::max(lastSettled, settled);
+    }
+    detector.End();
+    ASSERT_EQ(settledAtReport.size(), 3u);
+    for (const auto& [settled, start] : settledAtReport)
+        EXPECT_LE(settled, start);
+}
+
+} // namespace
+} // namespace sorvel
