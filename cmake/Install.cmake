@@ -13,7 +13,8 @@ install(TARGETS sorvel-dtmf RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # Man pages go out compressed, as Debian expects them. The command-line tool's page is
 # installed once it exists (the glob is looked at again on every build).
 find_program(SORVEL_GZIP gzip REQUIRED)
-file(GLOB sorvel_man_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/sorvel-dtmf.1)
+file(GLOB sorvel_man_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/sorvel-dtmf.1
+     ${PROJECT_SOURCE_DIR}/tools/dtmflst.dt.5)
 if(SORVEL_WITH_QT)
   list(APPEND sorvel_man_sources ${PROJECT_SOURCE_DIR}/packaging/sorvel.1)
 endif()
@@ -28,9 +29,11 @@ foreach(page ${sorvel_man_sources})
     DEPENDS ${page}
     VERBATIM)
   list(APPEND sorvel_man_pages ${out}.gz)
+  # The section is the file name's last suffix: sorvel-dtmf.1 in man1, dtmflst.dt.5 in man5.
+  string(REGEX REPLACE ".*\\.([0-9])$" "\\1" section ${name})
+  install(FILES ${out}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section})
 endforeach()
 add_custom_target(sorvel_man_pages ALL DEPENDS ${sorvel_man_pages})
-install(FILES ${sorvel_man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 # The release's changelog, compressed, where Debian looks for it.
 configure_file(${PROJECT_SOURCE_DIR}/packaging/changelog.in ${PROJECT_BINARY_DIR}/doc/changelog @ONLY)

@@ -1,14 +1,13 @@
 #include "CodeBookNamer.h"
 
+#include "BookFile.h"
+
 namespace sorvel::tools {
 
 bool CodeBookNamer::Load(const std::string& path, std::string& message)
 {
-    const BookResult result = m_book.OnOpenDocument(path);
-    if (!result.Ok()) {
-        message = result.m_strMessage;
+    if (!LoadBookFile(path, m_book, false, message))
         return false;
-    }
     m_book.FillListBox(m_list);
     return true;
 }

@@ -10,7 +10,7 @@ namespace sorvel::tools {
 
 class CodeBookNamer {
   public:
-    // Loads the book; false with the program's message for the failure (UTF-8). A damaged
+    // Loads the book; false with the reason in English. A damaged
     // book is refused as a whole rather than used with the entries read before the damage.
     bool Load(const std::string& path, std::string& message);
 

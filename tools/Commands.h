@@ -14,6 +14,7 @@ constexpr int kExitUsage = 2;
 int RunEncode(int argc, char** argv);
 int RunInfo(int argc, char** argv);
 int RunDecode(int argc, char** argv);
+int RunBook(int argc, char** argv);
 #ifdef SORVEL_TOOL_LISTEN
 int RunListen(int argc, char** argv); // runs the helper program that receives
 #endif
@@ -27,6 +28,7 @@ inline constexpr Command kCommands[] = {
     {"encode", RunEncode},
     {"info", RunInfo},
     {"decode", RunDecode},
+    {"book", RunBook},
 #ifdef SORVEL_TOOL_LISTEN
     {"listen", RunListen},
 #endif

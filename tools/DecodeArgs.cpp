@@ -37,8 +37,7 @@ namespace {
 
 int UsageError(const std::string& what)
 {
-    std::fprintf(stderr, "sorvel-dtmf decode: %s\n", what.c_str());
-    PrintDecodeUsage(stderr);
+    std::fprintf(stderr, "sorvel-dtmf decode: %s (see 'sorvel-dtmf decode --help')\n", what.c_str());
     return kExitUsage;
 }
 

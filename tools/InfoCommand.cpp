@@ -92,14 +92,14 @@ int RunInfo(int argc, char** argv)
             return kExitOk;
         }
         if (!file.empty() || (arg.size() > 1 && arg[0] == '-')) {
-            std::fprintf(stderr, "sorvel-dtmf info: unexpected argument '%s'\n", arg.c_str());
-            PrintInfoUsage(stderr);
+            std::fprintf(stderr, "sorvel-dtmf info: unexpected argument '%s' (see 'sorvel-dtmf info --help')\n",
+                         arg.c_str());
             return kExitUsage;
         }
         file = arg;
     }
     if (file.empty()) {
-        PrintInfoUsage(stderr);
+        std::fprintf(stderr, "sorvel-dtmf info: no FILE given (see 'sorvel-dtmf info --help')\n");
         return kExitUsage;
     }
     CWaveIO wave;

@@ -16,6 +16,8 @@
 #include "engine/EngineFlags.h"
 #include "qtaudio/QtWaveDevices.h"
 #include "shell/SettingsProfile.h"
+#include "BookFile.h"
+#include "Utf8Text.h"
 
 namespace sorvel::tools {
 
@@ -57,8 +59,7 @@ struct ListenOptions {
 
 int UsageError(const std::string& what)
 {
-    std::fprintf(stderr, "sorvel-dtmf listen: %s\n", what.c_str());
-    PrintListenUsage(stderr);
+    std::fprintf(stderr, "sorvel-dtmf listen: %s (see 'sorvel-dtmf listen --help')\n", what.c_str());
     return kExitUsage;
 }
 
@@ -173,10 +174,10 @@ int RunListenCommand(int argc, char** argv)
 
     ListenHost host(stdout, ListenFormat{o.json, o.times, deviceName});
     if (!o.book.empty()) {
-        const BookResult loaded = host.Book().OnOpenDocument(o.book);
-        if (!loaded.Ok()) {
-            std::fprintf(stderr, "sorvel-dtmf listen: --book %s: %s\n", o.book.c_str(),
-                         loaded.m_strMessage.c_str());
+        std::string reason;
+        if (!LoadBookFile(o.book, host.Book(), false, reason)) {
+            std::fprintf(stderr, "sorvel-dtmf listen: --book %s: %s\n", EscapeControls(ValidUtf8(o.book)).c_str(),
+                         reason.c_str());
             return kExitUsage;
         }
         host.FillList();

@@ -64,7 +64,40 @@ std::size_t SequenceLength(std::string_view s)
     return len;
 }
 
+std::optional<std::string> Convert(const char* to, const char* from, std::string_view text)
+{
+    const iconv_t cd = iconv_open(to, from);
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return std::nullopt;
+    std::string in(text);
+    std::string out(4 * text.size() + 4, '\0');
+    char* inp = in.data();
+    char* outp = out.data();
+    std::size_t inLeft = in.size();
+    std::size_t outLeft = out.size();
+    const bool ok = iconv(cd, &inp, &inLeft, &outp, &outLeft) != static_cast<std::size_t>(-1) &&
+                    iconv(cd, nullptr, nullptr, &outp, &outLeft) != static_cast<std::size_t>(-1) && inLeft == 0;
+    iconv_close(cd);
+    if (!ok)
+        return std::nullopt;
+    out.resize(static_cast<std::size_t>(outp - out.data()));
+    return out;
+}
+
 } // namespace
+
+std::optional<std::string> Cp932ToUtf8Exact(std::string_view cp932)
+{
+    return Convert("UTF-8", "CP932", cp932);
+}
+
+std::optional<std::string> Utf8ToCp932(std::string_view utf8)
+{
+    // iconv takes some invalid UTF-8 for characters; only valid text is converted.
+    if (ValidUtf8(utf8) != utf8)
+        return std::nullopt;
+    return Convert("CP932", "UTF-8", utf8);
+}
 
 std::string Cp932ToUtf8(std::string_view cp932)
 {

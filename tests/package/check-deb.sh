@@ -54,6 +54,7 @@ fi
 
 pages=("$root"/usr/share/man/man1/sorvel.1.gz)
 [ -e "$source/tools/sorvel-dtmf.1" ] && pages+=("$root"/usr/share/man/man1/sorvel-dtmf.1.gz)
+pages+=("$root"/usr/share/man/man5/dtmflst.dt.5.gz)
 for page in "${pages[@]}"; do
   [ -f "$page" ] || { echo "check-deb: no $(basename "$page") in the package" >&2; exit 1; }
   warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 > /dev/null)

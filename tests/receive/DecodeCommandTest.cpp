@@ -1,6 +1,7 @@
 // sorvel-dtmf decode run as a program on files made by encode and by the test's own generator.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 #include <string>
 #include <vector>
@@ -114,7 +115,7 @@ TEST(DecodeCommand, UnreadableFileIsRefusedWithTheReason)
     EXPECT_NE(missing.err.find("cannot open the file"), std::string::npos) << missing.err;
 }
 
-TEST(DecodeCommand, WrongArgumentsGiveTheUsage)
+TEST(DecodeCommand, WrongArgumentsSayWhyInOneLine)
 {
     const std::vector<std::vector<std::string>> wrong = {
         {"decode"},
@@ -129,8 +130,8 @@ TEST(DecodeCommand, WrongArgumentsGiveTheUsage)
     for (const auto& args : wrong) {
         const ToolRun run = RunTool(args);
         EXPECT_EQ(run.exitCode, 2) << args.back();
-        EXPECT_NE(run.err.find("usage: sorvel-dtmf decode [OPTIONS] FILE..."), std::string::npos)
-            << args.back();
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_NE(run.err.find("(see 'sorvel-dtmf decode --help')"), std::string::npos) << run.err;
     }
     const ToolRun help = RunTool({"decode", "--help"});
     EXPECT_EQ(help.exitCode, 0);

@@ -1,7 +1,9 @@
 // sorvel-dtmf run as a program: the files it writes, what it prints, its exit codes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -39,6 +41,60 @@ TEST(SorvelDtmfEncode, WritesTheSendStreamOfACode)
         EXPECT_EQ(SampleAt(f, 1000 + i), expected[i]) << "frame " << 1000 + i;
     EXPECT_EQ(SampleAt(f, 999), 0);
     EXPECT_EQ(f.substr(44 + 2 * 4307), test::Zstr(""));
+}
+
+TEST(SorvelDtmfEncode, WritesTheSameFileToStandardOutput)
+{
+    test::TempFile out;
+    ASSERT_EQ(RunTool({"encode", "1#", "-o", out.path}).exitCode, 0);
+    const ToolRun run = RunTool({"encode", "1#", "-o", "-"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, test::ReadBytes(out.path));
+}
+
+struct EncodedFormat {
+    const char* name;
+    std::string suffix;
+    std::string rate;
+    std::string magic; // the file's first bytes
+};
+
+void PrintTo(const EncodedFormat& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SorvelDtmfEncodeFormat : public ::testing::TestWithParam<EncodedFormat> {};
+
+// The format the name asks for, at the rate asked for, decodes back to the code.
+TEST_P(SorvelDtmfEncodeFormat, DecodesBackToTheCode)
+{
+    test::TempFile out(GetParam().suffix);
+    const std::string path = out.path.substr(0, out.path.size() - 4) + GetParam().suffix;
+    const ToolRun run = RunTool({"encode", "159D*0#", "-o", path, "--rate", GetParam().rate});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string bytes = test::ReadBytes(path);
+    EXPECT_EQ(bytes.substr(0, GetParam().magic.size()), GetParam().magic);
+    const ToolRun decoded = RunTool({"decode", path});
+    EXPECT_EQ(decoded.exitCode, 0) << decoded.err;
+    EXPECT_EQ(decoded.out, "159D*0#\n");
+    std::remove(path.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, SorvelDtmfEncodeFormat,
+                         ::testing::Values(EncodedFormat{"Flac48000", ".flac", "48000", "fLaC"},
+                                           EncodedFormat{"Ogg11025", ".ogg", "11025", "OggS"},
+                                           EncodedFormat{"Wav8000", ".wav", "8000", "RIFF"},
+                                           EncodedFormat{"Wav44100", ".WAV", "44100", "RIFF"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SorvelDtmfEncode, RefusesACodeWithoutASymbolNamingItsCharacters)
+{
+    test::TempFile out;
+    const ToolRun run = RunTool({"encode", "xyzx", "-o", out.path});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.err.find("'xyz' are none"), std::string::npos) << run.err;
+    EXPECT_EQ(test::ReadBytes(out.path), "");
 }
 
 TEST(SorvelDtmfInfo, PrintsTheFormatOfAnEncodedFile)
@@ -101,16 +157,24 @@ INSTANTIATE_TEST_SUITE_P(Files, SorvelDtmfInfoBroken,
                                                       4}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+} // namespace
+
+namespace test {
 struct Usage {
     const char* name;
     std::vector<std::string> args;
     int exitCode;
 };
 
-void PrintTo(const Usage& c, std::ostream* os)
+inline void PrintTo(const Usage& c, std::ostream* os)
 {
     *os << c.name;
 }
+} // namespace test
+
+namespace {
+
+using test::Usage;
 
 class SorvelDtmfUsage : public ::testing::TestWithParam<Usage> {};
 
@@ -118,12 +182,14 @@ TEST_P(SorvelDtmfUsage, ExitsWithItsCode)
 {
     const ToolRun run = RunTool(GetParam().args);
     EXPECT_EQ(run.exitCode, GetParam().exitCode) << run.err;
-    // Help goes to stdout; a usage error says what is wrong on stderr and writes nothing else.
+    // Help goes to stdout; a usage error says what is wrong on stderr in one line and points
+    // to the help, writing nothing else.
     if (GetParam().exitCode == 0) {
-        EXPECT_EQ(run.out.rfind("usage: sorvel-dtmf", 0), 0u) << run.out;
+        EXPECT_TRUE(run.out.rfind("usage: sorvel-dtmf", 0) == 0 || run.out.rfind("sorvel-dtmf ", 0) == 0) << run.out;
     } else {
         EXPECT_EQ(run.out, "");
-        EXPECT_NE(run.err, "");
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_NE(run.err.find("--help"), std::string::npos) << run.err;
     }
 }
 
@@ -139,6 +205,12 @@ const std::vector<Usage> kUsages = {
     Usage{"EncodeMarkNotANumber", {"encode", "1", "-o", "x.wav", "--mark", "abc"}, 2},
     Usage{"EncodeBlankOutOfRange", {"encode", "1", "-o", "x.wav", "--blank", "32768"}, 2},
     Usage{"EncodeUnknownOption", {"encode", "1", "-o", "x.wav", "--loud"}, 2},
+    Usage{"EncodeEmptyCode", {"encode", "", "-o", "x.wav"}, 2},
+    Usage{"EncodeFormatNotWritten", {"encode", "1", "-o", "x.mp3"}, 2},
+    Usage{"EncodeRateTooLow", {"encode", "1", "-o", "x.wav", "--rate", "3999"}, 2},
+    Usage{"Version", {"--version"}, 0},
+    Usage{"BookHelp", {"book", "--help"}, 0},
+    Usage{"BookWithoutCommand", {"book"}, 2},
     Usage{"InfoWithoutFile", {"info"}, 2},
     Usage{"InfoTwoFiles", {"info", "a.wav", "b.wav"}, 2},
     Usage{"InfoUnknownOption", {"info", "--frames", "a.wav"}, 2},
@@ -166,6 +238,35 @@ TEST(SorvelDtmfEncode, FailsWhenTheFileCannotBeWritten)
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find("cannot write"), std::string::npos) << run.err;
 }
+
+} // namespace
+} // namespace sorvel
+
+namespace sorvel {
+namespace {
+
+class SorvelDtmfFullDisk : public ::testing::TestWithParam<test::Usage> {};
+
+// What a command prints to a full disk is lost: exit 1 with a line saying so, for every command.
+TEST_P(SorvelDtmfFullDisk, ExitsOneWithAMessage)
+{
+    test::TempFile wav;
+    ASSERT_EQ(RunTool({"encode", "1", "-o", wav.path}).exitCode, 0);
+    std::vector<std::string> args = GetParam().args;
+    for (std::string& a : args)
+        a = a == "WAV" ? wav.path : a;
+    const ToolRun run = RunTool(args, "> /dev/full");
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_NE(run.err.find("No space left on device"), std::string::npos) << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, SorvelDtmfFullDisk,
+                         ::testing::Values(test::Usage{"Help", {"--help"}, 1}, test::Usage{"Version", {"--version"}, 1},
+                                           test::Usage{"DecodeHelp", {"decode", "--help"}, 1},
+                                           test::Usage{"BookHelp", {"book", "--help"}, 1},
+                                           test::Usage{"Info", {"info", "WAV"}, 1},
+                                           test::Usage{"EncodeToStandardOutput", {"encode", "1", "-o", "-"}, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace sorvel

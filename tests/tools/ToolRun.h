@@ -25,13 +25,14 @@ inline std::string ShellQuote(const std::string& arg)
     return q + "'";
 }
 
-inline ToolRun RunTool(const std::vector<std::string>& args)
+// redirect: shell redirections of the tool's standard input or output ("< in.csv", "> /dev/full").
+inline ToolRun RunTool(const std::vector<std::string>& args, const std::string& redirect = "")
 {
     const std::string errPath = TempWavPath("-stderr");
     std::string command = ShellQuote(std::string(SORVEL_BUILD_DIR) + "/sorvel-dtmf");
     for (const std::string& a : args)
         command += " " + ShellQuote(a);
-    command += " 2>" + ShellQuote(errPath);
+    command += " 2>" + ShellQuote(errPath) + " " + redirect;
     ToolRun run;
     std::FILE* pipe = popen(command.c_str(), "r");
     if (!pipe)
