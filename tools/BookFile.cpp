@@ -82,6 +82,8 @@ bool LoadBookFile(const std::string& path, CDtmfD& book, bool missingIsEmpty, st
         return true;
     if (file.Error() != 0)
         reason = std::string("read error: ") + std::strerror(file.Error());
+    else if (read == BookError::kBookFull)
+        reason = "more entries than a code book can hold";
     else
         reason = "damaged code-book file: it stops making sense at byte " + std::to_string(counted.Count());
     return false;
