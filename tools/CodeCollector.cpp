@@ -16,7 +16,7 @@ void CodeCollector::RegisterReceivedCode(const std::string& code, int64_t timeCo
 {
     if (code.empty() || code.size() < m_minLength)
         return;
-    m_sink(FoundCode{static_cast<uint64_t>(timeCode), code});
+    m_sink(FoundCode{static_cast<uint64_t>(timeCode), code, kSampleRate, 0});
 }
 
 } // namespace sorvel::tools

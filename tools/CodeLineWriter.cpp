@@ -3,7 +3,6 @@
 #include "DecodeOptions.h"
 #include "JsonLine.h"
 #include "Utf8Text.h"
-#include "shell/Settings.h"
 
 namespace sorvel::tools {
 
@@ -14,19 +13,21 @@ CodeLineWriter::CodeLineWriter(std::FILE* out, LineFormat format, const CodeBook
 
 std::string CodeLineWriter::Format(const std::string& file, const FoundCode& found) const
 {
-    const double seconds = static_cast<double>(found.onset) / kSampleRate;
+    const double seconds = found.Seconds();
     const std::string name = m_namer ? Cp932ToUtf8(m_namer->Name(found.code)) : std::string();
     if (m_format.json) {
-        return JsonLine()
-            .String("file", file)
-            .Seconds("time", seconds)
-            .String("code", found.code)
-            .String("name", name)
-            .Text();
+        JsonLine json;
+        json.String("file", file);
+        if (found.channel != 0)
+            json.Integer("channel", found.channel);
+        return json.Seconds("time", seconds).String("code", found.code).String("name", name).Text();
     }
     std::string line;
     if (m_format.prefix)
         line += (file == kStandardInput ? std::string(kStandardInputLabel) : file) + ":";
+    // The channel as grep -n puts a line number: after the file name, before the line.
+    if (found.channel != 0)
+        line += std::to_string(found.channel) + ":";
     if (m_format.times) {
         char number[32];
         std::snprintf(number, sizeof number, "%.3f\t", seconds);

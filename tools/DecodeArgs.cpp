@@ -1,5 +1,9 @@
 // The arguments of decode.
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "Commands.h"
@@ -16,19 +20,34 @@ void PrintDecodeUsage(std::FILE* out)
                  "  a sound file (WAV, FLAC, Ogg, AIFF, ...) or, with --raw, headerless samples; '-'\n"
                  "  reads standard input as a stream and prints each code as soon as it is finished;\n"
                  "  so does a FILE that is a named pipe.\n"
+                 "Detectors:\n"
+                 "  standard (the default) finds the keys of recordings made anywhere: it judges\n"
+                 "  every tone against the other tones and the rest of the sound, not against a\n"
+                 "  level, so quiet (down to -50 dBFS per tone), loud, noisy and slightly off-pitch\n"
+                 "  (up to +-2 %%) recordings decode alike; it reads each file at its own rate.\n"
+                 "  program is the program's own analysis, exactly as its wave-file analysis runs\n"
+                 "  it (11025 Hz, a trigger level, three strictness levels): what the program's\n"
+                 "  window would find in the same file.\n"
+                 "  --detector NAME   standard or program; --mode, --trigger and --live alone\n"
+                 "                    select program\n"
+                 "  --floor DB        standard: the weakest tone taken, -120 to 0 dBFS (default -50)\n"
+                 "  --channel WHICH   N (from 1): that channel alone; mix: the mean of all (the\n"
+                 "                    default); each: every channel on its own, each line naming\n"
+                 "                    its channel (after the file name, \"N:\"; JSON \"channel\")\n"
                  "  -j, --jobs N      files decoded at once (default: one per processor)\n"
                  "  --raw RATE        FILE holds signed 16-bit little-endian mono samples at RATE Hz\n"
                  "  --book FILE       name each code from a code book (\"dtmflst.dt\" format): a tab\n"
                  "                    and the title of the first entry holding exactly that code\n"
                  "  --json            one JSON object a line: file, time, code, name\n"
-                 "  --mode N          analysis level \"ﾚﾍﾞﾙN\": 1 strictest, 3 most lenient (default 2)\n"
-                 "  --trigger N       trigger level: 0 none, N = -5N dB (default 2, -10dB)\n"
                  "  --blank SECONDS   silence that ends a code, 0-32767 (default 3)\n"
                  "  --min-length N    leave out codes shorter than N characters (default 1)\n"
-                 "  --live            the rules of live reception instead of file analysis\n"
-                 "                    for files (a stream keeps the file analysis)\n"
                  "  --times           put the onset of each code's last symbol after a pause\n"
                  "                    (seconds from the start of the input) and a tab before it\n"
+                 "Options of the program's analysis:\n"
+                 "  --mode N          analysis level \"ﾚﾍﾞﾙN\": 1 strictest, 3 most lenient (default 2)\n"
+                 "  --trigger N       trigger level: 0 none, N = -5N dB (default 2, -10dB)\n"
+                 "  --live            the rules of live reception instead of file analysis\n"
+                 "                    for files (a stream keeps the file analysis)\n"
                  "Exit status: 0 all files decoded, 1 a file could not be read or the output not\n"
                  "written (the other files are still decoded), 2 bad arguments or code book.\n");
 }
@@ -52,6 +71,36 @@ constexpr NumericOption kNumeric[] = {
     {"--jobs", 1, 1024}, {"-j", 1, 1024},     {"--raw", 1, 10000000},
 };
 
+// The options that only the program's analysis has.
+bool IsProgramOption(const std::string& name)
+{
+    return name == "--mode" || name == "--trigger" || name == "--live";
+}
+
+// A decimal number within [lo, hi], nothing else.
+std::optional<double> ParseBoundedNumber(const std::string& text, double lo, double hi)
+{
+    if (text.empty() || std::isspace(static_cast<unsigned char>(text[0])))
+        return std::nullopt;
+    char* end = nullptr;
+    errno = 0;
+    const double value = std::strtod(text.c_str(), &end);
+    if (errno != 0 || end != text.c_str() + text.size() || !(value >= lo && value <= hi))
+        return std::nullopt;
+    return value;
+}
+
+// --channel N|mix|each
+std::optional<int> ParseChannel(const std::string& text)
+{
+    if (text == "mix")
+        return kChannelMix;
+    if (text == "each")
+        return kChannelEach;
+    const auto n = ParseBoundedInt(text, 1, 65535);
+    return n ? std::optional<int>(static_cast<int>(*n)) : std::nullopt;
+}
+
 void Store(const std::string& name, long value, DecodeOptions& o)
 {
     if (name == "--mode")
@@ -73,6 +122,9 @@ void Store(const std::string& name, long value, DecodeOptions& o)
 int ParseDecodeArgs(int argc, char** argv, DecodeOptions& o)
 {
     bool optionsEnded = false;
+    std::string detector;      // as given
+    std::string programOption; // the first option of the program's analysis given
+    bool floorGiven = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg.empty())
@@ -88,6 +140,30 @@ int ParseDecodeArgs(int argc, char** argv, DecodeOptions& o)
         if (arg == "--help" || arg == "-h") {
             PrintDecodeUsage(stdout);
             return -1;
+        }
+        if (IsProgramOption(arg) && programOption.empty())
+            programOption = arg;
+        if (arg == "--detector" || arg == "--floor" || arg == "--channel") {
+            if (i + 1 >= argc)
+                return UsageError(arg + " takes a value");
+            const std::string value = argv[++i];
+            if (arg == "--detector") {
+                if (value != "standard" && value != "program")
+                    return UsageError("--detector takes standard or program, not '" + value + "'");
+                detector = value;
+            } else if (arg == "--floor") {
+                const auto db = ParseBoundedNumber(value, -120, 0);
+                if (!db)
+                    return UsageError("--floor takes a level in dBFS from -120 to 0");
+                o.floorDb = *db;
+                floorGiven = true;
+            } else {
+                const auto channel = ParseChannel(value);
+                if (!channel)
+                    return UsageError("--channel takes a channel number from 1, mix or each");
+                o.channel = *channel;
+            }
+            continue;
         }
         if (arg == "--live" || arg == "--times" || arg == "--json") {
             (arg == "--live" ? o.live : arg == "--times" ? o.times : o.json) = true;
@@ -120,6 +196,15 @@ int ParseDecodeArgs(int argc, char** argv, DecodeOptions& o)
                               std::to_string(n->hi));
         Store(name, *parsed, o);
     }
+    if (detector == "standard" && !programOption.empty())
+        return UsageError(programOption + " belongs to the program's analysis (--detector program), "
+                                          "not to the standard detector");
+    o.detector = detector == "program" || (detector.empty() && !programOption.empty()) ? Detector::Program
+                                                                                       : Detector::Standard;
+    if (floorGiven && o.detector == Detector::Program)
+        return UsageError("--floor belongs to the standard detector, not to the program's analysis");
+    if (o.live && o.channel != kChannelMix)
+        return UsageError("--live analyses the mean of the channels; leave out --channel");
     if (o.files.empty())
         return UsageError("no FILE given");
     if (std::count(o.files.begin(), o.files.end(), kStandardInput) > 1)

@@ -8,11 +8,25 @@
 
 namespace sorvel::tools {
 
+// Which detector finds the digits.
+enum class Detector {
+    Standard, // level-independent, for recordings made anywhere: the default
+    Program,  // the program's own analysis, exactly as its wave-file analysis runs it
+};
+
+// Which channels are decoded.
+constexpr int kChannelMix = 0;   // the mean of all, as one
+constexpr int kChannelEach = -1; // every channel on its own
+constexpr int kMaxEachChannels = 64;
+
 struct DecodeOptions {
     std::vector<std::string> files; // "-" is standard input, read as a stream
-    int16_t mode = 1;               // Analize_Mode
-    int trigger = 2;                // Receive_Trig
-    int16_t blank = 3;              // Analize_SpaceTime
+    Detector detector = Detector::Standard;
+    double floorDb = -50.0;    // the standard detector's floor per tone, dBFS
+    int channel = kChannelMix; // or a channel from 1 up
+    int16_t mode = 1;          // Analize_Mode
+    int trigger = 2;           // Receive_Trig
+    int16_t blank = 3;         // Analize_SpaceTime
     std::size_t minLength = 1;
     bool live = false;
     bool times = false;

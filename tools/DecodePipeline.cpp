@@ -5,7 +5,9 @@
 #include <memory>
 
 #include "AnalysisSetup.h"
+#include "ProgramChannelDecoder.h"
 #include "SampleSource.h"
+#include "StandardDecoder.h"
 #include "receive/CAnalysisPass.h"
 #include "shell/Settings.h"
 #include "sound/CWaveIO.h"
@@ -16,7 +18,8 @@ namespace {
 
 // Live reception grows the ring two samples beyond the write position.
 constexpr uint32_t kLiveRingSpare = 2;
-constexpr uint32_t kReadPiece = 1 << 16; // samples per read
+constexpr uint32_t kReadPiece = 1 << 16;     // samples per read
+constexpr std::size_t kFramesPerRead = 8192; // at the input's own rate
 
 // A worker's sample buffer, kept from file to file and only ever grown: taking fresh memory
 // for every file costs more than analysing it once several threads fault pages in at once.
@@ -114,6 +117,9 @@ bool DecodePipeline::Run(const std::string& path, bool readAhead, std::string& e
     SourceOptions sourceOptions;
     sourceOptions.rawRate = m_options.rawRate;
     sourceOptions.readAhead = readAhead;
+    // The program's mix of the channels is its own conversion's, bit for bit.
+    if (m_options.detector == Detector::Standard || m_options.channel != kChannelMix)
+        return RunChannels(path, error);
     const std::unique_ptr<SampleSource> source = OpenSampleSource(path, sourceOptions, error);
     if (!source)
         return false;
@@ -153,6 +159,110 @@ bool DecodePipeline::ReadWhileAnalysing(SampleSource& source, std::string& error
     }
 }
 
+bool DecodePipeline::StartChannels(const FrameSource& source, std::string& error)
+{
+    const uint32_t rate = source.Rate();
+    const unsigned channels = source.Channels();
+    if (m_options.detector == Detector::Standard &&
+        (rate < StandardDetector::kMinRate || rate > StandardDetector::kMaxRate)) {
+        error = "the standard detector takes rates of " + std::to_string(StandardDetector::kMinRate) +
+                " to " + std::to_string(StandardDetector::kMaxRate) + " Hz, not " + std::to_string(rate) +
+                " Hz (--detector program takes it)";
+        return false;
+    }
+    if (m_options.channel > 0 && static_cast<unsigned>(m_options.channel) > channels) {
+        error = "has no channel " + std::to_string(m_options.channel) + " (" + std::to_string(channels) +
+                (channels == 1 ? " channel)" : " channels)");
+        return false;
+    }
+    if (m_options.channel == kChannelEach && channels > kMaxEachChannels) {
+        error = "--channel each takes up to " + std::to_string(kMaxEachChannels) + " channels, not " +
+                std::to_string(channels);
+        return false;
+    }
+    const unsigned decoders = m_options.channel == kChannelEach ? channels : 1;
+    for (unsigned c = 0; c < decoders; ++c) {
+        const unsigned named = m_options.channel == kChannelEach ? c + 1 : 0;
+        if (m_options.detector == Detector::Standard) {
+            m_channels.push_back(std::make_unique<StandardDecoder>(rate, m_options, named, m_sink));
+            continue;
+        }
+        auto program = std::make_unique<ProgramChannelDecoder>(rate, m_options, named, m_bStream, m_sink);
+        if (!program->Start(error))
+            return false;
+        m_channels.push_back(std::move(program));
+    }
+    return true;
+}
+
+void DecodePipeline::FeedChannels(const float* frames, std::size_t count, unsigned channels)
+{
+    if (channels == 1) {
+        m_channels.front()->Feed(frames, count);
+        return;
+    }
+    m_mono.resize(count);
+    if (m_options.channel == kChannelMix) {
+        const float share = 1.0f / static_cast<float>(channels);
+        for (std::size_t i = 0; i < count; ++i) {
+            float sum = 0;
+            for (unsigned c = 0; c < channels; ++c)
+                sum += frames[i * channels + c];
+            m_mono[i] = sum * share;
+        }
+        m_channels.front()->Feed(m_mono.data(), count);
+        return;
+    }
+    const unsigned first = m_options.channel > 0 ? static_cast<unsigned>(m_options.channel - 1) : 0;
+    for (std::size_t d = 0; d < m_channels.size(); ++d) {
+        const std::size_t c = first + d;
+        for (std::size_t i = 0; i < count; ++i)
+            m_mono[i] = frames[i * channels + c];
+        m_channels[d]->Feed(m_mono.data(), count);
+    }
+}
+
+bool DecodePipeline::RunChannels(const std::string& path, std::string& error)
+{
+    const std::unique_ptr<FrameSource> source = OpenFrameSource(path, m_options.rawRate, error);
+    if (!source)
+        return false;
+    const unsigned channels = source->Channels();
+    std::vector<float> frames(kFramesPerRead * std::size_t{channels});
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        if (!StartChannels(*source, error)) {
+            m_channels.clear();
+            return false;
+        }
+    }
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> hold(m_lock);
+            if (m_bFinished)
+                return true;
+        }
+        const long got = source->Read(frames.data(), kFramesPerRead);
+        std::lock_guard<std::mutex> hold(m_lock);
+        if (m_bFinished)
+            return true;
+        if (got <= 0) {
+            if (got < 0)
+                error = source->Error();
+            FinishLocked();
+            return got == 0;
+        }
+        FeedChannels(frames.data(), static_cast<std::size_t>(got), channels);
+        for (const auto& decoder : m_channels) {
+            if (!decoder->Error().empty()) {
+                error = decoder->Error();
+                FinishLocked();
+                return false;
+            }
+        }
+    }
+}
+
 void DecodePipeline::Finish()
 {
     std::lock_guard<std::mutex> hold(m_lock);
@@ -164,7 +274,12 @@ void DecodePipeline::FinishLocked()
     if (m_bFinished)
         return;
     m_bFinished = true;
-    m_analysis.End();
+    if (m_channels.empty()) {
+        m_analysis.End();
+        return;
+    }
+    for (const auto& decoder : m_channels)
+        decoder->End();
 }
 
 DecodeResult DecodeFile(const std::string& path, const DecodeOptions& options, bool readAhead)
@@ -174,6 +289,12 @@ DecodeResult DecodeFile(const std::string& path, const DecodeOptions& options, b
     if (!pipeline.Run(path, readAhead, result.error)) {
         result.ok = false;
         result.codes.clear();
+    }
+    if (options.channel == kChannelEach) {
+        std::stable_sort(result.codes.begin(), result.codes.end(),
+                         [](const FoundCode& a, const FoundCode& b) {
+                             return a.onset != b.onset ? a.onset < b.onset : a.channel < b.channel;
+                         });
     }
     return result;
 }

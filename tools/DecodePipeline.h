@@ -7,10 +7,14 @@
 #include <string>
 #include <vector>
 
+#include <memory>
+
 #include "BoundedAnalysis.h"
+#include "ChannelDecoder.h"
 #include "CodeCollector.h"
 #include "DecodeOptions.h"
 #include "FoundCode.h"
+#include "FrameSource.h"
 #include "SampleSource.h"
 
 namespace sorvel::tools {
@@ -28,13 +32,13 @@ class DecodePipeline {
     // pipeline's lock held.
     DecodePipeline(const DecodeOptions& options, bool stream, CodeCollector::Sink sink);
 
-    // Opens the input ("-" is standard input) and decodes it to its end; readAhead: a resampled
-    // file is read and converted on threads of their own beside the analysis (for cores to
-    // spare); false with the reason when it cannot be
-    // opened or read (the codes found until then have been handed over, the one in progress
-    // too). A file is decoded as the program's wave-file analysis does it (with --live, as its
-    // analysis of a received recording); a stream as the same input read from a file would
-    // be, in memory that stays the same however long it runs.
+    // Opens the input ("-" is standard input) and decodes it to its end; false with the reason
+    // when it cannot be opened or read (the codes found until then have been handed over, the
+    // one in progress too). The standard detector reads the input at its own rate; the
+    // program's analysis as its wave-file analysis does (with --live, as its analysis of a
+    // received recording), a stream as the same input read from a file would be. Memory stays
+    // the same however long a stream runs. readAhead: a file the program's analysis resamples
+    // is read and converted on threads of their own beside it (for cores to spare).
     bool Run(const std::string& path, bool readAhead, std::string& error);
 
     // Ends a stream where it is: the code in progress is handed over. Safe to call from another
@@ -43,19 +47,24 @@ class DecodePipeline {
 
   private:
     bool ReadWhileAnalysing(SampleSource& source, std::string& error);
+    bool RunChannels(const std::string& path, std::string& error);
+    bool StartChannels(const FrameSource& source, std::string& error);
+    void FeedChannels(const float* frames, std::size_t count, unsigned channels);
     void FinishLocked();
 
     const DecodeOptions& m_options;
     bool m_bStream;
     CodeCollector::Sink m_sink;
     std::mutex m_lock;
-    BoundedAnalysis m_analysis;
+    BoundedAnalysis m_analysis;                              // the program's, on the channels' mean
+    std::vector<std::unique_ptr<ChannelDecoder>> m_channels; // or these, on samples at the input's rate
+    std::vector<float> m_mono;
     bool m_bFinished = false;
 };
 
 // A whole file (not a stream), its codes once the last sample has been analysed; a file that
 // cannot be read to its end gives no codes, only the reason. Safe to run on several threads at
-// once.
+// once. With every channel on its own, the codes come in the order of their times.
 DecodeResult DecodeFile(const std::string& path, const DecodeOptions& options, bool readAhead);
 
 } // namespace sorvel::tools

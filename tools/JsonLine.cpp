@@ -1,6 +1,7 @@
 #include "JsonLine.h"
 
 #include <cstdio>
+#include <string>
 
 #include "Utf8Text.h"
 
@@ -42,6 +43,13 @@ JsonLine& JsonLine::String(std::string_view key, std::string_view value)
 {
     Key(key);
     m_text += JsonQuote(value);
+    return *this;
+}
+
+JsonLine& JsonLine::Integer(std::string_view key, long long value)
+{
+    Key(key);
+    m_text += std::to_string(value);
     return *this;
 }
 

@@ -10,6 +10,8 @@ class JsonLine {
   public:
     // The value is taken as UTF-8; invalid bytes become U+FFFD so the line stays valid JSON.
     JsonLine& String(std::string_view key, std::string_view value);
+    // A whole number.
+    JsonLine& Integer(std::string_view key, long long value);
     // A number with three decimals.
     JsonLine& Seconds(std::string_view key, double seconds);
     // The object with its closing brace and a line end.

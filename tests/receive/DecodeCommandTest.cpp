@@ -95,7 +95,9 @@ TEST(DecodeCommand, TriggerLevelOption)
     }
     test::TempFile wav;
     WriteSignal(wav.path, s);
-    EXPECT_EQ(RunTool({"decode", wav.path}).out, "");
+    // Below the program's default trigger; the standard detector takes any level.
+    EXPECT_EQ(RunTool({"decode", wav.path, "--detector", "program"}).out, "");
+    EXPECT_EQ(RunTool({"decode", wav.path}).out, "147\n");
     EXPECT_EQ(RunTool({"decode", wav.path, "--trigger", "3"}).out, "147\n");
     EXPECT_EQ(RunTool({"decode", wav.path, "--trigger", "0"}).out, "147\n");
 }

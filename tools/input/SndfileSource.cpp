@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <mutex>
 
+#include "SndfileOpen.h"
 #include "receive/AnalysisConversion.h"
 
 namespace sorvel::tools {
@@ -58,17 +58,9 @@ SndfileSource::~SndfileSource()
 bool SndfileSource::Open(const std::string& path, std::string& reason)
 {
     SF_INFO info{};
-    {
-        // A failed open leaves its reason in libsndfile's one process-wide error: other workers
-        // must not open (and fail) in between.
-        static std::mutex openLock;
-        std::lock_guard<std::mutex> hold(openLock);
-        m_file = sf_open(path.c_str(), SFM_READ, &info);
-        if (!m_file) {
-            reason = std::string("not a sound file that can be read (") + sf_strerror(nullptr) + ")";
-            return false;
-        }
-    }
+    m_file = OpenWithSndfile(path, info, reason);
+    if (!m_file)
+        return false;
     if (info.channels <= 0) {
         reason = "the format has no channels";
         return false;

@@ -1,0 +1,83 @@
+#include "ProgramChannelDecoder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <optional>
+
+#include "shell/Settings.h"
+
+namespace sorvel::tools {
+
+namespace {
+
+constexpr float kFullScale = 32768.0f; // floats of 1.0 on the program's 16-bit scale
+
+// A sample as the program's reader takes it: its top 16 bits.
+int16_t ProgramSample(float v)
+{
+    return static_cast<int16_t>(std::clamp(std::floor(v * kFullScale), -32768.0f, 32767.0f));
+}
+
+} // namespace
+
+ProgramChannelDecoder::ProgramChannelDecoder(uint32_t rate, const DecodeOptions& options, unsigned channel,
+                                             bool stream, CodeCollector::Sink sink)
+    : m_rate(rate), m_bResample(rate % kSampleRate != 0), m_step(m_bResample ? 1 : rate / kSampleRate),
+      m_analysis(
+          options,
+          [channel, sink = std::move(sink)](FoundCode found) {
+              found.channel = channel;
+              sink(std::move(found));
+          },
+          stream)
+{
+}
+
+bool ProgramChannelDecoder::Start(std::string& error)
+{
+    return !m_bResample || m_resampler.Open(m_rate, std::nullopt, error);
+}
+
+void ProgramChannelDecoder::Feed(const float* samples, std::size_t count)
+{
+    if (m_bResample) {
+        m_scaled.resize(count);
+        for (std::size_t i = 0; i < count; ++i)
+            m_scaled[i] = std::clamp(samples[i] * kFullScale, -32768.0f, 32767.0f);
+        m_resampler.Push(m_scaled.data(), count, m_samples);
+    } else {
+        for (std::size_t i = 0; i < count; ++i, m_phase = (m_phase + 1) % m_step) {
+            if (m_phase == 0)
+                m_samples.push_back(ProgramSample(samples[i]));
+        }
+    }
+    Analyse();
+}
+
+void ProgramChannelDecoder::Analyse()
+{
+    std::size_t taken = 0;
+    while (taken < m_samples.size()) {
+        uint32_t room = 0;
+        int16_t* at = m_analysis.Room(room, m_error);
+        if (!at)
+            break; // no memory for the buffer: what came so far has been analysed
+        const auto n = static_cast<uint32_t>(std::min<std::size_t>(room, m_samples.size() - taken));
+        std::memcpy(at, m_samples.data() + taken, n * sizeof(int16_t));
+        m_analysis.Arrived(n);
+        taken += n;
+    }
+    m_samples.clear();
+}
+
+void ProgramChannelDecoder::End()
+{
+    if (m_bResample) {
+        m_resampler.Finish(m_samples);
+        Analyse();
+    }
+    m_analysis.End();
+}
+
+} // namespace sorvel::tools

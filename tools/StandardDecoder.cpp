@@ -1,0 +1,38 @@
+#include "StandardDecoder.h"
+
+namespace sorvel::tools {
+
+StandardDecoder::StandardDecoder(uint32_t rate, const DecodeOptions& options, unsigned channel,
+                                 CodeCollector::Sink sink)
+    : m_rate(rate), m_channel(channel), m_minLength(options.minLength), m_sink(std::move(sink)),
+      m_assembler(uint64_t{rate} * static_cast<uint64_t>(options.blank),
+                  [this](const AssembledCode& code) { HandOver(code); }),
+      m_detector(
+          rate, [this](const DigitEvent& digit) { m_assembler.Add(digit); },
+          StandardDetectorSettings{options.floorDb})
+{
+}
+
+void StandardDecoder::Feed(const float* samples, std::size_t count)
+{
+    m_detector.Feed(samples, count);
+    m_assembler.AdvanceTo(m_detector.SettledPosition());
+}
+
+void StandardDecoder::End()
+{
+    m_detector.End();
+    m_assembler.End();
+}
+
+void StandardDecoder::HandOver(const AssembledCode& code)
+{
+    if (code.code.empty() || code.code.size() < m_minLength)
+        return;
+    // The time of a code as the program's analysis gives it: the onset of its last key after a
+    // pause, which between keys pressed one by one is the last key's.
+    const uint64_t onset = code.digits.empty() ? code.start : code.digits.back().start;
+    m_sink(FoundCode{onset, code.code, m_rate, m_channel});
+}
+
+} // namespace sorvel::tools

@@ -1,0 +1,37 @@
+#include "PcmFloat.h"
+
+namespace sorvel::tools {
+
+namespace {
+
+constexpr float k8BitScale = 1.0f / 128.0f;
+constexpr float k32BitScale = 1.0f / 2147483648.0f;
+
+template <uint32_t Bytes> void Convert(const uint8_t* p, std::size_t count, float* out)
+{
+    for (std::size_t i = 0; i < count; ++i, p += Bytes) {
+        if constexpr (Bytes == 1) {
+            out[i] = static_cast<float>(p[0] - 128) * k8BitScale;
+        } else {
+            // The sample's bytes at the top of 32 bits, so every size shares one scale.
+            uint32_t v = 0;
+            for (uint32_t b = 0; b < Bytes; ++b)
+                v |= uint32_t{p[b]} << (8 * (4 - Bytes + b));
+            out[i] = static_cast<float>(static_cast<int32_t>(v)) * k32BitScale;
+        }
+    }
+}
+
+} // namespace
+
+void PcmToFloat(const uint8_t* bytes, uint32_t sampleBytes, std::size_t count, float* out)
+{
+    switch (sampleBytes) {
+    case 1: Convert<1>(bytes, count, out); break;
+    case 2: Convert<2>(bytes, count, out); break;
+    case 3: Convert<3>(bytes, count, out); break;
+    default: Convert<4>(bytes, count, out); break;
+    }
+}
+
+} // namespace sorvel::tools

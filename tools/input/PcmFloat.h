@@ -1,0 +1,13 @@
+#pragma once
+// PCM sample bytes as floats, full scale 1.0: 8-bit samples unsigned, wider ones signed
+// little-endian and left-aligned in their bytes, as RIFF WAVE stores them.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace sorvel::tools {
+
+// count samples of sampleBytes (1-4) bytes each, one after the other, into out.
+void PcmToFloat(const uint8_t* bytes, uint32_t sampleBytes, std::size_t count, float* out);
+
+} // namespace sorvel::tools

@@ -1,0 +1,113 @@
+#include "PcmFrameSource.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "PcmFloat.h"
+#include "StreamWaveHeader.h"
+#include "receive/AnalysisConversion.h"
+#include "receive/ReadWaveForAnalysis.h"
+
+namespace sorvel::tools {
+
+namespace {
+constexpr std::size_t kPieceBytes = 64 * 1024;
+} // namespace
+
+PcmFrameSource::~PcmFrameSource()
+{
+    if (m_bOwnsFd && m_fd >= 0)
+        ::close(m_fd);
+}
+
+bool PcmFrameSource::OpenFile(const std::string& path, std::string& reason)
+{
+    AnalysisConversion plan;
+    if (!OpenWaveForAnalysis(path, m_reader, plan, reason))
+        return false;
+    m_rate = plan.rate;
+    m_sampleBytes = plan.sampleBytes;
+    m_frameBytes = plan.frameBytes;
+    m_channels = plan.frameBytes / plan.sampleBytes;
+    m_bytesLeft = uint64_t{plan.frames} * plan.frameBytes;
+    m_piece.resize(std::max<std::size_t>(kPieceBytes / m_frameBytes, 1) * m_frameBytes);
+    return true;
+}
+
+bool PcmFrameSource::OpenStream(int fd, bool ownsFd, uint32_t rawRate, std::string& reason)
+{
+    m_fd = fd;
+    m_bOwnsFd = ownsFd;
+    m_input.emplace(fd);
+    if (rawRate != 0) {
+        WaveFormat raw;
+        raw.wFormatTag = kFormatPcm;
+        raw.nChannels = 1;
+        raw.nSamplesPerSec = rawRate;
+        raw.wBitsPerSample = 16;
+        return Start(raw, reason);
+    }
+    StreamWaveHeader header;
+    if (!ReadStreamWaveHeader(*m_input, header, reason))
+        return false;
+    m_bytesLeft = header.dataBytes;
+    return Start(header.format, reason);
+}
+
+bool PcmFrameSource::Start(const WaveFormat& format, std::string& reason)
+{
+    // The same checks as the program's conversion makes, so both detectors refuse alike.
+    AnalysisConversion plan;
+    if (!PlanAnalysisConversion(format, 0, plan, reason))
+        return false;
+    m_rate = plan.rate;
+    m_sampleBytes = plan.sampleBytes;
+    m_frameBytes = plan.frameBytes;
+    m_channels = format.nChannels;
+    // Each piece is what one read brings, so a code can be decoded while the stream still runs.
+    m_piece.resize(std::max<std::size_t>(kPieceBytes / 4, 2 * std::size_t{m_frameBytes}));
+    return true;
+}
+
+long PcmFrameSource::ReadBytes(uint8_t* out, std::size_t n)
+{
+    if (m_bytesLeft)
+        n = static_cast<std::size_t>(std::min<uint64_t>(n, *m_bytesLeft));
+    if (n == 0)
+        return 0;
+    long got = 0;
+    if (m_input) {
+        got = m_input->ReadSome(out, n);
+        if (got < 0)
+            m_error = std::string("read error: ") + std::strerror(m_input->Errno());
+    } else {
+        const auto want = static_cast<uint32_t>(std::min<std::size_t>(n, UINT32_MAX));
+        got = m_reader.Read(out, want) == want ? static_cast<long>(want) : -1;
+        if (got < 0)
+            m_error = "read error";
+    }
+    if (got > 0 && m_bytesLeft)
+        *m_bytesLeft -= static_cast<uint64_t>(got);
+    return got;
+}
+
+long PcmFrameSource::Read(float* out, std::size_t maxFrames)
+{
+    for (;;) {
+        const std::size_t room = std::min(m_piece.size(), maxFrames * m_frameBytes) - m_held;
+        const long got = ReadBytes(m_piece.data() + m_held, room);
+        if (got <= 0)
+            return got; // a part frame at the end is dropped, as the program's reader drops it
+        const std::size_t bytes = m_held + static_cast<std::size_t>(got);
+        const std::size_t frames = bytes / m_frameBytes;
+        PcmToFloat(m_piece.data(), m_sampleBytes, frames * m_channels, out);
+        m_held = bytes - frames * m_frameBytes;
+        std::memmove(m_piece.data(), m_piece.data() + frames * m_frameBytes, m_held);
+        if (frames > 0)
+            return static_cast<long>(frames);
+    }
+}
+
+} // namespace sorvel::tools

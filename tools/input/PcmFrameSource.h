@@ -1,0 +1,43 @@
+#pragma once
+// PCM frames as floats at their own rate, every channel: a RIFF WAVE file through the program's
+// own reader (the same files, refused for the same reasons), or a stream as StreamSource reads
+// it (a WAV stream or headerless samples).
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "ByteInput.h"
+#include "FrameSource.h"
+#include "sound/RiffReader.h"
+#include "sound/WaveFormat.h"
+
+namespace sorvel::tools {
+
+class PcmFrameSource : public FrameSource {
+  public:
+    ~PcmFrameSource() override;
+    // False with a reason when the file is no PCM WAVE file the program can analyse.
+    bool OpenFile(const std::string& path, std::string& reason);
+    // fd is closed with the source when owned. rawRate 0: a WAV stream, whose header is read
+    // here. False with a reason when the header or the rate cannot be used.
+    bool OpenStream(int fd, bool ownsFd, uint32_t rawRate, std::string& reason);
+
+    long Read(float* out, std::size_t maxFrames) override;
+
+  private:
+    bool Start(const WaveFormat& format, std::string& reason);
+    long ReadBytes(uint8_t* out, std::size_t n);
+
+    RiffReader m_reader; // a file
+    int m_fd = -1;       // a stream
+    bool m_bOwnsFd = false;
+    std::optional<FdInput> m_input;
+    std::optional<uint64_t> m_bytesLeft; // of the data, when it has a size
+    uint32_t m_sampleBytes = 2;
+    uint32_t m_frameBytes = 2;
+    std::vector<uint8_t> m_piece;
+    std::size_t m_held = 0; // bytes of a part frame kept from the last read
+};
+
+} // namespace sorvel::tools
