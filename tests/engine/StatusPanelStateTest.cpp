@@ -116,6 +116,21 @@ TEST_F(StatusPanelTest, ReceiveStatusRedrawsOnlyWhatChanged)
     EXPECT_EQ(host.statusWrites, before);
 }
 
+TEST_F(StatusPanelTest, ReceiveStatusPutsOutThePlayLampWhenAFileHasPlayed)
+{
+    PanelFigures playing = Receiving(0, 0);
+    playing.wMode = MODE_PLAY | MODE_RECEIVE | MODE_HALT | MODE_FILE;
+    panel.DrawStatusPanel(playing);
+    EXPECT_EQ(host.LampOf(Lamp::kPlay), kLampRed);
+    EXPECT_EQ(host.LampOf(Lamp::kRec), kLampGrey);
+
+    PanelFigures played = playing;
+    played.wMode &= static_cast<uint16_t>(~MODE_PLAY);
+    panel.UpdateReceiveStatus(false, played);
+    EXPECT_EQ(host.LampOf(Lamp::kPlay), kLampOff);
+    EXPECT_EQ(host.LampOf(Lamp::kRec), kLampGrey);
+}
+
 TEST_F(StatusPanelTest, AnEmptyRingShowsNoPercentInsteadOfDividingByZero)
 {
     panel.DrawStatusPanel(Receiving(0, 0, 0));

@@ -52,6 +52,8 @@ void FileAnalysis::StartFileAnalysis(const std::string& path)
         m_services.ReportSoundError(started + kPlayErrorBase);
         return;
     }
+    // The lamps show the analysis at once: "Play" red while the file plays, "Rec" grey.
+    m_services.DrawStatusPanel();
     m_host.StartTimer(kFileTimer, kTickTimerMs);
 }
 

@@ -95,9 +95,12 @@ void StatusPanelState::UpdateReceiveStatus(bool recompute, const PanelFigures& f
 
     const bool over = OverState(f);
     constexpr uint16_t kRecBits = MODE_RECEIVE | MODE_HALT;
-    constexpr uint16_t kLampBits = kRecBits | MODE_BUSY;
+    // "Play" changes here too: a file analysis ends its playback on a tick.
+    constexpr uint16_t kLampBits = kRecBits | MODE_BUSY | MODE_PLAY;
     if ((mode & kLampBits) == (m_wShownMode & kLampBits) && over == m_bOverLamp)
         return;
+    if ((mode & MODE_PLAY) != (m_wShownMode & MODE_PLAY))
+        m_host.DrawLamp(Lamp::kPlay, LitOrOff(mode & MODE_PLAY, kLampRed));
     if ((mode & kRecBits) != (m_wShownMode & kRecBits))
         m_host.DrawLamp(Lamp::kRec, RecColour(mode));
     if ((mode & MODE_BUSY) != (m_wShownMode & MODE_BUSY))

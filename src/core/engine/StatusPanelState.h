@@ -28,8 +28,8 @@ class StatusPanelState {
     void EnablePanel() { m_bPanelEnabled = true; }
     // All five lamps and the text; nothing before the panel is enabled.
     void DrawStatusPanel(const PanelFigures& f);
-    // While receiving: the text when its figures changed, and the "Rec", "Buzy" and "Over"
-    // lamps that changed.
+    // While receiving: the text when its figures changed, and the "Play", "Rec", "Buzy" and
+    // "Over" lamps that changed.
     void UpdateReceiveStatus(bool recompute, const PanelFigures& f);
 
     bool m_bPanelEnabled = false;

@@ -5,7 +5,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -21,6 +20,7 @@
 #include "form/FileCommands.h"
 #include "form/FormPage.h"
 #include "form/FormWindows.h"
+#include "form/StatusPanel.h"
 #include "res/DialogUnits.h"
 #include "res/FormCommands.h"
 #include "res/FormTemplate.h"
@@ -39,8 +39,6 @@ namespace {
 
 constexpr int kMaxCodeBytes = 512;  // what reading the form accepts without a warning
 constexpr int kMaxKeyedBytes = 511; // keypad keys stop adding characters here
-constexpr int kLampAreaWidth = 80;  // a lamp with its label, pixels
-constexpr int kLampAreaHeight = 40;
 
 const QString kAppTitle = QStringLiteral("Sorvelintaka");
 const QString kErrorCaption = QStringLiteral("エラー");
@@ -98,13 +96,12 @@ CDtmfV::CDtmfV(sorvel::CDtmfD& document, std::string startupDirectory, QWidget* 
     : QWidget(parent), m_document(document), m_strStartupDirectory(std::move(startupDirectory))
 {
     setFont(DialogFont());
-    m_pPage = new FormPage([this](QPainter& painter) { PaintPanel(painter); }, nullptr);
+    m_pPage = new FormPage(DialogUnits(DialogFont()).Size(kFormWidthDlu, kFormHeightDlu), nullptr);
     m_pPage->setFont(DialogFont());
     m_pPage->setAutoFillBackground(true);
     QPalette pal = m_pPage->palette();
     pal.setColor(QPalette::Window, Qt::white);
     m_pPage->setPalette(pal);
-    m_pPage->setMinimumSize(DialogUnits(DialogFont()).Size(kFormWidthDlu, kFormHeightDlu));
     CreateFormControls(m_pPage);
 
     auto* scroll = new QScrollArea(this);
@@ -118,6 +115,9 @@ CDtmfV::CDtmfV(sorvel::CDtmfD& document, std::string startupDirectory, QWidget* 
 
     m_pCodeEdit = FindControl<QLineEdit>(this, IDC_CODE);
     m_pStatusEdit = FindControl<QPlainTextEdit>(this, IDC_STATUS);
+    m_pPanel = new StatusPanel([this] { m_pEngine->DrawStatusPanel(); }, *m_pStatusEdit, m_pPage);
+    m_pPanel->lower(); // under the status text, which it may reach with the last label
+    m_pPage->SetGrowingControl(FindControl<QListWidget>(this, IDC_LIST));
     m_pList = new CodeBookList(m_listBox, *FindControl<QListWidget>(this, IDC_LIST));
 
     m_pEngine = std::make_unique<sorvel::CDtmfEngine>(*this);
@@ -534,16 +534,6 @@ void CDtmfV::OnSaveBook()
 
 // --- the status panel
 
-void CDtmfV::PaintPanel(QPainter& painter)
-{
-    // The engine redraws the panel on every paint; the lamps it gives are painted right here,
-    // so they ask for no further paint.
-    m_bPainting = true;
-    m_pEngine->DrawStatusPanel();
-    m_bPainting = false;
-    m_lamps.Paint(painter, DialogFont());
-}
-
 void CDtmfV::moveEvent(QMoveEvent* event)
 {
     QWidget::moveEvent(event);
@@ -552,9 +542,7 @@ void CDtmfV::moveEvent(QMoveEvent* event)
 
 void CDtmfV::DrawLamp(sorvel::Lamp lamp, sorvel::LampColour colour)
 {
-    m_lamps.SetColour(lamp, colour);
-    if (!m_bPainting)
-        m_pPage->update(QRect(sorvel::kLampX[static_cast<int>(lamp)], 0, kLampAreaWidth, kLampAreaHeight));
+    m_pPanel->SetLamp(lamp, colour);
 }
 
 void CDtmfV::SetStatusText(const std::string& text)

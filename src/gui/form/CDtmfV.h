@@ -12,12 +12,10 @@
 #include "codebook/CDtmfD.h"
 #include "engine/CDtmfEngine.h"
 #include "engine/EngineHost.h"
-#include "form/StatusLampPainter.h"
 
 class QLineEdit;
 class QPlainTextEdit;
 class QMainWindow;
-class QPainter;
 class QTimer;
 
 namespace sorvel::gui {
@@ -27,6 +25,7 @@ class CodeBookList;
 class FileCommands;
 class FormPage;
 class FormWindows;
+class StatusPanel;
 
 class CDtmfV : public QWidget, public sorvel::EngineHost {
     Q_OBJECT
@@ -89,7 +88,6 @@ class CDtmfV : public QWidget, public sorvel::EngineHost {
     std::tm LocalTime(std::time_t t) override;
 
     void ConnectControls();
-    void PaintPanel(QPainter& painter);
 
     // Keypad and code-book commands.
     void OnKeypadKey(char ch, bool tone);
@@ -133,13 +131,12 @@ class CDtmfV : public QWidget, public sorvel::EngineHost {
     std::string m_strStartupDirectory;
     sorvel::CDtmfD::ListBox m_listBox;
     int16_t m_nFocus = 0;
-    StatusLampPainter m_lamps;
-    bool m_bPainting = false; // the engine draws the panel from inside paintEvent
     KeptSelection m_keptSelection;
 
     FormPage* m_pPage = nullptr; // the controls' parent, in a scroll area
     QLineEdit* m_pCodeEdit = nullptr;
     QPlainTextEdit* m_pStatusEdit = nullptr;
+    StatusPanel* m_pPanel = nullptr;
     CodeBookList* m_pList = nullptr;
     std::map<int, QTimer*> m_timers;
     std::unique_ptr<AcceleratorFilter> m_pAccelerators;

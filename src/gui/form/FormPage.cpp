@@ -1,16 +1,37 @@
 #include "form/FormPage.h"
 
-#include <QPainter>
+#include <QResizeEvent>
 
 namespace sorvel::gui {
 
-FormPage::FormPage(PaintFn paint, QWidget* parent) : QWidget(parent), m_paint(std::move(paint)) {}
-
-void FormPage::paintEvent(QPaintEvent* event)
+FormPage::FormPage(QSize minimum, QWidget* parent) : QWidget(parent)
 {
-    QWidget::paintEvent(event);
-    QPainter painter(this);
-    m_paint(painter);
+    setMinimumSize(minimum);
+}
+
+void FormPage::SetGrowingControl(QWidget* control)
+{
+    m_pGrowing = control;
+    m_templateRect = control->geometry();
+    PlaceGrowingControl();
+}
+
+void FormPage::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    PlaceGrowingControl();
+}
+
+void FormPage::PlaceGrowingControl()
+{
+    if (m_pGrowing == nullptr)
+        return;
+    // What the page has beyond the template goes to the control's width and height.
+    const QSize extra = size() - minimumSize();
+    QRect rect = m_templateRect;
+    rect.setWidth(m_templateRect.width() + std::max(0, extra.width()));
+    rect.setHeight(m_templateRect.height() + std::max(0, extra.height()));
+    m_pGrowing->setGeometry(rect);
 }
 
 } // namespace sorvel::gui

@@ -4,12 +4,14 @@
 
 #include <QDir>
 #include <QImage>
+#include <QScreen>
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 
 #include "FormRig.h"
 #include "engine/StatusLamps.h"
+#include "sound/WavBytes.h"
 
 namespace sorvel::test {
 namespace {
@@ -42,6 +44,44 @@ TEST(StatusLamps, ColoursFollowTheEngineState)
     EXPECT_EQ(LampPixel(rig, Lamp::kOver), QColor(Qt::white)); // nothing was clipped yet
     rig.Click(gui::IDC_RECEIVE);
     EXPECT_EQ(LampPixel(rig, Lamp::kRec), QColor(Qt::white));
+}
+
+// The lamp as the screen shows it now, without painting anything anew (grab() would have the
+// engine draw the whole panel first).
+QColor ScreenLamp(FormRig& rig, Lamp lamp)
+{
+    QWidget* page = rig.Control(gui::IDC_SEND)->parentWidget();
+    const QPoint at = page->mapTo(rig.frame.get(), QPoint(kLampX[static_cast<int>(lamp)] + kLampDiameter / 2,
+                                                          (kLampTop + kLampBottom) / 2));
+    return rig.frame->screen()->grabWindow(rig.frame->winId()).toImage().pixelColor(at);
+}
+
+TEST(StatusLamps, AWaveFileAnalysisLightsPlayAndGreyRecUntilItEnds)
+{
+    FormRig rig;
+    // One second of silence.
+    const QString wav = rig.scratch.filePath(QStringLiteral("quiet.wav"));
+    WriteBytes(wav.toStdString(), Riff(Fmt{}.Bytes() + Chunk("data", std::string(2 * 11025, '\0'))));
+    gui::FileDialog::SetResponder([wav](const gui::FileDialogRequest&) { return wav; });
+    QWidget* page = rig.Control(gui::IDC_SEND)->parentWidget();
+    QTRY_COMPARE(ScreenLamp(rig, Lamp::kPlay), QColor(Qt::white));
+
+    QTest::keyClick(rig.CodeEdit(), Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(rig.Mode() & MODE_FILE);
+    // A paint that covers only the "Direct" lamp comes first: the other lamps still show.
+    page->repaint(QRect(kLampX[0], kLampTop, kLampDiameter, kLampDiameter));
+    // The paints asked for so far, before the first tick of the analysis could draw.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ScreenLamp(rig, Lamp::kPlay), QColor(255, 0, 0));
+    EXPECT_EQ(ScreenLamp(rig, Lamp::kRec), QColor(192, 192, 192));
+    EXPECT_EQ(ScreenLamp(rig, Lamp::kDirect), QColor(Qt::white));
+
+    // The file has played: "Play" goes out while the rest is analysed, then "Rec".
+    rig.PlayMs(1100);
+    QTRY_COMPARE(ScreenLamp(rig, Lamp::kPlay), QColor(Qt::white));
+    QTRY_COMPARE_WITH_TIMEOUT(rig.Mode() & MODE_FILE, 0, 5000);
+    QTRY_COMPARE(ScreenLamp(rig, Lamp::kRec), QColor(Qt::white));
+    EXPECT_EQ(ScreenLamp(rig, Lamp::kBuzy), QColor(Qt::white));
 }
 
 TEST(StatusLamps, CirclesAreFourteenPixelsWithTheirEdgeOutside)
@@ -83,6 +123,30 @@ TEST(FormLayout, ASmallMainWindowScrollsTheFormInsteadOfMovingItsControls)
     QTest::qWait(20);
     EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
     EXPECT_FALSE(scroll->verticalScrollBar()->isVisible());
+}
+
+TEST(FormLayout, TheListFollowsTheWindowsRightAndBottomEdgesAndNothingElseMoves)
+{
+    FormRig rig;
+    const gui::DialogUnits units;
+    QWidget* page = rig.List()->parentWidget();
+    // The template's margins right of and below the list, in pixels.
+    const QSize formSize = units.Size(gui::kFormWidthDlu, gui::kFormHeightDlu);
+    const QRect templateList = units.Rect(158, 45, 105, 93);
+    const int rightMargin = formSize.width() - templateList.right();
+    const int bottomMargin = formSize.height() - templateList.bottom();
+    for (const QSize extra : {QSize(0, 0), QSize(250, 120), QSize(40, 300)}) {
+        SCOPED_TRACE(QStringLiteral("%1 x %2 more").arg(extra.width()).arg(extra.height()).toStdString());
+        rig.frame->resize(rig.frame->sizeHint() + extra);
+        QTRY_COMPARE(page->size(), formSize + extra);
+        const QRect list = rig.List()->geometry();
+        EXPECT_EQ(list.topLeft(), templateList.topLeft());
+        EXPECT_EQ(page->width() - list.right(), rightMargin);
+        EXPECT_EQ(page->height() - list.bottom(), bottomMargin);
+        EXPECT_EQ(rig.Control(gui::IDC_SEND)->geometry(), units.Rect(112, 124, 42, 14));
+        EXPECT_EQ(rig.CodeEdit()->geometry(), units.Rect(11, 27, 232, 12));
+        EXPECT_EQ(rig.Control(gui::IDC_STATUS)->geometry(), units.Rect(221, 5, 41, 21));
+    }
 }
 
 TEST(Screenshot, MainFormWithBookAndLamps)
