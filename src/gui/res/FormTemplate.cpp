@@ -34,6 +34,38 @@ constexpr FormControl kControls[] = {
     {IDC_STATUS, K::kStatusEdit, "", 221, 5, 41, 21},
 };
 
+// Names for the controls without a label of their own and for the abbreviated labels, and
+// what the abbreviated buttons do; every other control is named by its label.
+struct Explanation {
+    int id;
+    const char* name; // UTF-8
+    const char* tip;  // UTF-8, null for none
+};
+
+constexpr Explanation kExplained[] = {
+    {IDC_CODE, "送受信コード", nullptr},
+    {IDC_EXP, "拡張窓", "拡張窓：コードを大きな窓で表示・編集"},
+    {IDC_KEY_SPACE, "ｽﾍﾟｰｽ", "ポーズ文字（_）を入力"},
+    {IDC_SET, "セット", "選択した項目のコードをコード欄にセット"},
+    {IDC_MONITOR, "録音モニタ", "録音モニタの表示／非表示"},
+    {IDC_DIRECT, "ダイレクト", "ダイレクトモード：キーを押すとその音を送信"},
+    {IDC_LIST, "番号帳", nullptr},
+    {IDC_STATUS, "受信時間とバッファ", nullptr},
+};
+
+void Explain(QWidget* widget, const FormControl& control)
+{
+    QString name = QString::fromUtf8(control.text).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    for (const Explanation& e : kExplained) {
+        if (e.id != control.id)
+            continue;
+        name = QString::fromUtf8(e.name);
+        if (e.tip != nullptr)
+            widget->setToolTip(QString::fromUtf8(e.tip));
+    }
+    widget->setAccessibleName(name);
+}
+
 QWidget* CreateControl(const FormControl& control, QWidget* form)
 {
     const QString text = QString::fromUtf8(control.text);
@@ -74,6 +106,7 @@ void CreateFormControls(QWidget* form)
         QWidget* widget = CreateControl(control, form);
         widget->setFont(DialogFont());
         units.Place(widget, control.x, control.y, control.width, control.height);
+        Explain(widget, control);
         if (control.id >= 0)
             SetControlId(widget, control.id);
     }

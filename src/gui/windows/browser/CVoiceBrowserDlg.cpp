@@ -35,10 +35,12 @@ QPushButton* MakeButton(QWidget* parent, const DialogUnits& du, int id, const QS
     return button;
 }
 
-QLineEdit* MakeReadOnlyEdit(QWidget* parent, const DialogUnits& du, int id, int x, int y, int w)
+QLineEdit* MakeReadOnlyEdit(QWidget* parent, const DialogUnits& du, int id, const QString& name, int x, int y,
+                           int w)
 {
     auto* edit = new QLineEdit(parent);
     SetControlId(edit, id);
+    edit->setAccessibleName(name);
     edit->setReadOnly(true);
     du.Place(edit, x, y, w, 12);
     return edit;
@@ -56,16 +58,18 @@ CVoiceBrowserDlg::CVoiceBrowserDlg(QWidget* parent) : QDialog(parent), m_player(
     setFixedSize(du.Size(248, 111));
 
     du.Place(new QLabel(QStringLiteral("ｺﾒﾝﾄ"), this), 5, 3, 40, 8);
-    m_commentEdit = MakeReadOnlyEdit(this, du, kCommentId, 5, 11, 239);
+    m_commentEdit = MakeReadOnlyEdit(this, du, kCommentId, QStringLiteral("ｺﾒﾝﾄ"), 5, 11, 239);
     m_fileList = new QListWidget(this);
     SetControlId(m_fileList, kFileListId);
+    m_fileList->setAccessibleName(QStringLiteral("ドライブ・ディレクトリ・ファイルの一覧"));
     m_fileList->setSelectionMode(QAbstractItemView::SingleSelection);
     du.Place(m_fileList, 5, 28, 93, 77);
     du.Place(new QLabel(QStringLiteral("ﾃﾞｨﾚｸﾄﾘ"), this), 103, 32, 60, 8);
-    m_directoryEdit = MakeReadOnlyEdit(this, du, kDirectoryId, 103, 41, 140);
+    m_directoryEdit = MakeReadOnlyEdit(this, du, kDirectoryId, QStringLiteral("ﾃﾞｨﾚｸﾄﾘ"), 103, 41, 140);
     du.Place(new QLabel(QStringLiteral("ﾌｧｲﾙの種類"), this), 104, 60, 60, 8);
     m_fileType = new QComboBox(this);
     SetControlId(m_fileType, kFileTypeId);
+    m_fileType->setAccessibleName(QStringLiteral("ﾌｧｲﾙの種類"));
     du.Place(m_fileType, 104, 70, 88, 13);
     m_play = MakeButton(this, du, kPlayId, QStringLiteral("再生"), 61);
     m_stop = MakeButton(this, du, kStopId, QStringLiteral("停止"), 77);

@@ -29,6 +29,7 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
         icon = style()->standardIcon(QStyle::SP_MessageBoxInformation);
     auto* iconLabel = new QLabel(this);
     iconLabel->setObjectName(QStringLiteral("icon"));
+    iconLabel->setAccessibleName(QStringLiteral("Sorvelintaka のアイコン"));
     iconLabel->setPixmap(icon.pixmap(kIconPixels, kIconPixels));
     iconLabel->setGeometry(du.X(10), du.Y(10), kIconPixels, kIconPixels);
 

@@ -40,6 +40,7 @@ CCodeDlg::CCodeDlg(QWidget* parent) : QDialog(parent)
 
     m_pEdit = new QPlainTextEdit(this);
     SetControlId(m_pEdit, kIdCode);
+    m_pEdit->setAccessibleName(windowTitle());
     // Without automatic scrolling the box wraps its lines and shows no scroll bars.
     m_pEdit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     m_pEdit->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);

@@ -42,12 +42,14 @@ CEntryDlgBase::CEntryDlgBase(const EntryDlgTemplate& layout, QWidget* parent) : 
     du.Place(titleLabel, 15, 5, 40, 8);
     m_pTitle = new QLineEdit(this);
     SetControlId(m_pTitle, kIdTitle);
+    m_pTitle->setAccessibleName(titleLabel->text());
     du.Place(m_pTitle, 15, 15, layout.editWidth, layout.titleEditHeight);
 
     auto* codeLabel = new QLabel(QStringLiteral("送信コード"), this);
     du.Place(codeLabel, 15, 35, 50, 8);
     m_pSendCode = new QPlainTextEdit(this);
     SetControlId(m_pSendCode, kIdSendCode);
+    m_pSendCode->setAccessibleName(codeLabel->text());
     m_pSendCode->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_pSendCode->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_pSendCode->setLineWrapMode(QPlainTextEdit::WidgetWidth);

@@ -83,6 +83,7 @@ void CSetupDlg::CreateControls()
     const auto edit = [&](Field field, int x, int y, int w, int h) {
         auto* control = new QLineEdit(this);
         SetControlId(control, kFields[field].id);
+        control->setAccessibleName(QString::fromUtf8(kFields[field].caption).trimmed());
         du.Place(control, x, y, w, h);
         m_edits[field] = control;
     };

@@ -77,6 +77,7 @@ HelpWindow::HelpWindow(const QString& directory, QWidget* parent)
     buttons->addStretch();
 
     m_pBrowser->setObjectName(QStringLiteral("helpBrowser"));
+    m_pBrowser->setAccessibleName(QStringLiteral("ヘルプの本文"));
     m_pBrowser->setOpenExternalLinks(true);
     m_pBrowser->setSearchPaths({directory});
 

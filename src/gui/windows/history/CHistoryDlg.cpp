@@ -79,6 +79,7 @@ CHistoryDlg::CHistoryDlg(CDtmfEngine& engine, QWidget* view)
 
     m_list = new QListWidget(this);
     SetControlId(m_list, kListId);
+    m_list->setAccessibleName(QStringLiteral("受信履歴（受信日時、受信ｺｰﾄﾞ、ｺｰﾄﾞ名）"));
     du.Place(m_list, 4, 16, 251, 79);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

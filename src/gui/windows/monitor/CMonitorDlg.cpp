@@ -57,6 +57,8 @@ void CMonitorDlg::CreateControls()
     setFixedSize(std::max(du.X(kDialogWidth), kPlotRight + 1),
                  std::max(du.Y(kDialogHeight), labelBottom + du.Y(kButtonHeight + 8)));
 
+    // The plot is painted on the window itself.
+    setAccessibleDescription(QStringLiteral("解析中の波形とDTMF帯域のスペクトル"));
     // "ﾚﾝｼﾞ" names the two range labels, so it sits on their row.
     auto* range = new QLabel(QStringLiteral("ﾚﾝｼﾞ"), this);
     range->setGeometry(du.X(kRangeTextX), kLabelRow, kWaveLabelX - du.X(kRangeTextX), metrics.height());
