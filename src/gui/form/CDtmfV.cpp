@@ -25,6 +25,7 @@
 #include "res/FormCommands.h"
 #include "res/FormTemplate.h"
 #include "res/MainMenu.h"
+#include "res/Texts.h"
 #include "shell/Settings.h"
 #include "windows/dialogs/CAboutDlg.h"
 #include "windows/dialogs/CCodeDlg.h"
@@ -37,11 +38,8 @@ namespace sorvel::gui {
 
 namespace {
 
-constexpr int kMaxCodeBytes = 512;  // what reading the form accepts without a warning
 constexpr int kMaxKeyedBytes = 511; // keypad keys stop adding characters here
 
-const QString kAppTitle = QStringLiteral("Sorvelintaka");
-const QString kErrorCaption = QStringLiteral("エラー");
 
 struct KeypadKey {
     int commandId;
@@ -305,7 +303,7 @@ void CDtmfV::SelectWholeCode()
 
 void CDtmfV::ShowError(const QString& text)
 {
-    MessageBox::Show(this, text, kErrorCaption, BoxIcon::kNone, BoxButtons::kOk);
+    MessageBox::Show(this, text, ErrorCaption(), BoxIcon::kNone, BoxButtons::kOk);
 }
 
 std::optional<sorvel::CDtmfD::Position> CDtmfV::SelectedEntry() const
@@ -567,8 +565,7 @@ void CDtmfV::ReadForm(sorvel::FormData& form)
 {
     form.m_strCode = ToCp932(m_pCodeEdit->text());
     if (static_cast<int>(form.m_strCode.size()) > kMaxCodeBytes) {
-        MessageBox::Show(this, QStringLiteral("%1 文字以内で入力してください。").arg(kMaxCodeBytes),
-                         kAppTitle, BoxIcon::kExclamation);
+        MessageBox::Show(this, TooLongMessage(kMaxCodeBytes), AppTitle(), BoxIcon::kExclamation);
         FocusCodeEdit(true);
         return;
     }

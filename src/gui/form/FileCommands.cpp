@@ -7,20 +7,19 @@
 #include "common/FileDialog.h"
 #include "common/MessageBox.h"
 #include "engine/CDtmfEngine.h"
-#include "form/WaveFileDirectory.h"
+#include "res/Texts.h"
+#include "res/WaveFileDirectory.h"
 #include "shell/Settings.h"
 
 namespace sorvel::gui {
 
 namespace {
 
-const QString kAppTitle = QStringLiteral("Sorvelintaka");
 const QString kAllFilesFilter = QStringLiteral("すべてのﾌｧｲﾙ (*.*)|*.*|");
-const QString kWaveFilter = QStringLiteral("Wave Files(*.WAV)|*.wav|All Files(*.*)|*.*|");
 
 void ReportBookError(QWidget& owner, const sorvel::BookResult& result)
 {
-    MessageBox::Show(&owner, QString::fromStdString(result.m_strMessage), kAppTitle, BoxIcon::kExclamation);
+    MessageBox::Show(&owner, QString::fromStdString(result.m_strMessage), AppTitle(), BoxIcon::kExclamation);
 }
 
 } // namespace
@@ -33,13 +32,13 @@ FileCommands::FileCommands(QWidget& owner, sorvel::CDtmfD& document, sorvel::CDt
 void FileCommands::AnalyseWaveFile()
 {
     const QString path = FileDialog::Ask(
-        {&m_owner, FileDialogKind::kOpen, QStringLiteral("解析するファイルの指定"), kWaveFilter,
+        {&m_owner, FileDialogKind::kOpen, QStringLiteral("解析するファイルの指定"), WaveFileFilter(),
          QString::fromStdString(sorvel::g_settings.Default_directory), QString()});
     if (path.isEmpty())
         return;
     const std::string chosen = path.toStdString();
     m_engine.StartFileAnalysis(chosen);
-    sorvel::g_settings.Default_directory = WaveFileDirectory(chosen);
+    KeepWaveFileDirectory(chosen);
 }
 
 FileCommands::Merge FileCommands::MergeBook()

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "FormRig.h"
-#include "form/WaveFileDirectory.h"
+#include "res/WaveFileDirectory.h"
 
 namespace sorvel::test {
 namespace {

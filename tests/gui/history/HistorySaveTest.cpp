@@ -7,6 +7,7 @@
 #include "common/FileDialog.h"
 #include "history/HistoryFixture.h"
 #include "log/SaveVoiceRecord.h"
+#include "res/WaveFileDirectory.h"
 
 namespace sorvel::test {
 namespace {
@@ -105,6 +106,18 @@ TEST_F(HistorySaveTest, IntoAnotherDirectoryMovesTheRecordThere)
     Save();
     ASSERT_EQ(answer.requests.size(), 2u);
     EXPECT_EQ(answer.requests[1].initialDirectory, QString::fromStdString(scratch / "kept"));
+}
+
+TEST_F(HistorySaveTest, AnOverLongDirectoryIsKeptCutAsTheAnalysisKeepsIt)
+{
+    const std::filesystem::path deep = scratch.Path() / std::string(200, 'a') / std::string(100, 'b');
+    std::filesystem::create_directories(deep);
+    const std::string path = (deep / "call.wav").string();
+    SaveAnswer answer(path);
+    Save();
+    ExpectSavedAs(path);
+    EXPECT_EQ(g_settings.Default_directory, deep.string().substr(0, kMaxDirectoryBytes));
+    EXPECT_EQ(g_settings.Default_directory, gui::WaveFileDirectory(path));
 }
 
 TEST_F(HistorySaveTest, OntoTheRecordsOwnFileKeepsTheCopyJustSaved)

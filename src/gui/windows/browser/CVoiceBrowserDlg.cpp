@@ -13,6 +13,7 @@
 #include "common/MessageBox.h"
 #include "common/QtText.h"
 #include "res/DialogUnits.h"
+#include "res/Texts.h"
 #include "sound/VoiceRecord.h"
 #include "windows/browser/DirectoryLines.h"
 #include "windows/help/HelpKey.h"
@@ -24,7 +25,6 @@ namespace {
 constexpr int kNameRole = Qt::UserRole;          // QByteArray: the name as the file system has it
 constexpr int kDirectoryRole = Qt::UserRole + 1; // bool
 
-const QString kAppTitle = QStringLiteral("Sorvelintaka");
 
 QPushButton* MakeButton(QWidget* parent, const DialogUnits& du, int id, const QString& text, int y)
 {
@@ -218,7 +218,7 @@ void CVoiceBrowserDlg::OnPlay()
     const std::string name =
         row >= 0 ? m_fileList->item(row)->data(kNameRole).toByteArray().toStdString() : "";
     if (m_player.Start(name) != PlayStart::kPlaying)
-        MessageBox::Show(this, QStringLiteral("再生できません"), kAppTitle);
+        MessageBox::Show(this, QStringLiteral("再生できません"), AppTitle());
     UpdateButtons();
 }
 

@@ -7,6 +7,7 @@
 #include "MultiLineText.h"
 #include "ReturnKeyFilter.h"
 #include "res/DialogUnits.h"
+#include "res/Texts.h"
 #include "windows/help/HelpKey.h"
 
 namespace sorvel::gui {

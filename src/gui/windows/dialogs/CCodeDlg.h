@@ -11,8 +11,6 @@ namespace sorvel::gui {
 
 class CCodeDlg : public QDialog {
   public:
-    static constexpr int kMaxCodeBytes = 512;
-
     explicit CCodeDlg(QWidget* parent = nullptr);
 
     std::string m_strText; // CP932; set before exec(), read after QDialog::Accepted

@@ -9,8 +9,8 @@
 #include "ReturnKeyFilter.h"
 #include "common/MessageBox.h"
 #include "common/QtText.h"
-#include "engine/EngineMessages.h"
 #include "res/DialogUnits.h"
+#include "res/Texts.h"
 #include "windows/help/HelpKey.h"
 
 namespace sorvel::gui {
@@ -23,8 +23,7 @@ constexpr int kIdSendCode = 126;
 
 void RefuseTooLong(QWidget* owner, int maxBytes)
 {
-    MessageBox::Show(owner, QStringLiteral("%1 文字以内で入力してください。").arg(maxBytes),
-                     FromCp932(kAppTitle), BoxIcon::kExclamation);
+    MessageBox::Show(owner, TooLongMessage(maxBytes), AppTitle(), BoxIcon::kExclamation);
 }
 
 } // namespace
@@ -82,8 +81,8 @@ void CEntryDlgBase::setVisible(bool visible)
 void CEntryDlgBase::accept()
 {
     const std::string sendCode = FromEditText(m_pSendCode->toPlainText());
-    if (sendCode.size() > static_cast<std::size_t>(kMaxSendCodeBytes)) {
-        RefuseTooLong(this, kMaxSendCodeBytes);
+    if (sendCode.size() > static_cast<std::size_t>(kMaxCodeBytes)) {
+        RefuseTooLong(this, kMaxCodeBytes);
         m_pSendCode->setFocus();
         m_pSendCode->selectAll();
         return;

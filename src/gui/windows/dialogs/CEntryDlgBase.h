@@ -22,7 +22,6 @@ struct EntryDlgTemplate {
 
 class CEntryDlgBase : public QDialog {
   public:
-    static constexpr int kMaxSendCodeBytes = 512;
     static constexpr int kMaxTitleBytes = 128;
 
     std::string m_strSendCode; // CP932; set before exec(), read after QDialog::Accepted

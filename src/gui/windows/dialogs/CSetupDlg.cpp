@@ -10,8 +10,8 @@
 #include "DialogInteger.h"
 #include "common/MessageBox.h"
 #include "common/QtText.h"
-#include "engine/EngineMessages.h"
 #include "res/DialogUnits.h"
+#include "res/Texts.h"
 #include "windows/help/HelpKey.h"
 
 namespace sorvel::gui {
@@ -210,7 +210,7 @@ bool CSetupDlg::TakeInteger(Field field, int16_t& value)
 {
     const std::optional<int16_t> parsed = ParseDialogInteger(m_edits[field]->text());
     if (!parsed) {
-        MessageBox::Show(this, QStringLiteral("整数を入力してください。"), FromCp932(kAppTitle),
+        MessageBox::Show(this, QStringLiteral("整数を入力してください。"), AppTitle(),
                          BoxIcon::kExclamation);
         FocusField(field);
         return false;

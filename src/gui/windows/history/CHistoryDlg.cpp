@@ -16,6 +16,8 @@
 #include "engine/CDtmfEngine.h"
 #include "log/SaveVoiceRecord.h"
 #include "res/DialogUnits.h"
+#include "res/Texts.h"
+#include "res/WaveFileDirectory.h"
 #include "shell/Settings.h"
 #include "windows/help/HelpKey.h"
 #include "windows/history/HistoryLine.h"
@@ -30,8 +32,6 @@ constexpr int kBytesRole = Qt::UserRole + 1; // the line as CP932 bytes, for sor
 constexpr int kTabStopDlu = 32;
 constexpr std::size_t kShortestFileName = 5; // anything shorter names no record file
 
-const QString kAppTitle = QStringLiteral("Sorvelintaka");
-const QString kWaveFilter = QStringLiteral("Wave Files(*.WAV)|*.wav|All Files(*.*)|*.*|");
 
 QPushButton* MakeButton(QWidget* parent, const DialogUnits& du, int id, const QString& text, int x, int y,
                         int w)
@@ -238,7 +238,7 @@ void CHistoryDlg::OnPlayVoice()
         return;
     // An unreadable record plays nothing, without a message.
     if (m_player.Start(entry->m_file) == PlayStart::kNoDevice)
-        MessageBox::Show(this, QStringLiteral("再生できません"), kAppTitle);
+        MessageBox::Show(this, QStringLiteral("再生できません"), AppTitle());
     UpdateButtons();
 }
 
@@ -250,7 +250,7 @@ void CHistoryDlg::OnSave()
     if (!entry || !entry->HasVoiceRecord() || entry->m_saved != 0 || entry->m_file.size() < kShortestFileName)
         return;
     const QString chosen =
-        FileDialog::Ask({this, FileDialogKind::kSave, QStringLiteral("名前を付けて保存"), kWaveFilter,
+        FileDialog::Ask({this, FileDialogKind::kSave, QStringLiteral("名前を付けて保存"), WaveFileFilter(),
                          QFile::decodeName(QByteArray::fromStdString(g_settings.Default_directory)),
                          ProposedName(entry->m_file)});
     // The history may have moved on while the dialog was up.
@@ -260,12 +260,10 @@ void CHistoryDlg::OnSave()
     }
     const std::string path = QFile::encodeName(chosen).toStdString();
     if (!SaveVoiceRecordAs(*entry, path)) {
-        MessageBox::Show(this, QStringLiteral("音声の保存ができません"), kAppTitle);
+        MessageBox::Show(this, QStringLiteral("音声の保存ができません"), AppTitle());
         return;
     }
-    // A directory the settings cannot hold is not kept cut short, which would name another.
-    if (const std::string directory = ChosenDirectory(path); directory.size() <= kMaxDirectoryBytes)
-        g_settings.Default_directory = directory;
+    KeepWaveFileDirectory(path);
     RefreshHistory();
 }
 

@@ -1,4 +1,4 @@
-#include "form/WaveFileDirectory.h"
+#include "res/WaveFileDirectory.h"
 
 #include "shell/Settings.h"
 
@@ -20,6 +20,11 @@ std::string WaveFileDirectory(const std::string& chosenPath)
         directory.resize(cut);
     }
     return directory;
+}
+
+void KeepWaveFileDirectory(const std::string& chosenPath)
+{
+    sorvel::g_settings.Default_directory = WaveFileDirectory(chosenPath);
 }
 
 } // namespace sorvel::gui
