@@ -18,6 +18,19 @@ inline std::string Symbols(const std::vector<DigitEvent>& digits)
     return s;
 }
 
+// True when found is expected with at most mayMiss digits left out and nothing added or changed.
+inline bool IsMissingAtMost(const std::string& found, const std::string& expected, std::size_t mayMiss)
+{
+    std::size_t at = 0;
+    for (char c : found) {
+        at = expected.find(c, at);
+        if (at == std::string::npos)
+            return false;
+        ++at;
+    }
+    return found.size() + mayMiss >= expected.size();
+}
+
 // Feeds samples in blocks cycling through sizes (one block of everything when sizes is empty).
 template <typename Sample>
 std::vector<DigitEvent> Detect(uint32_t rate, const std::vector<Sample>& samples,

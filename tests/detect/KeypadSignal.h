@@ -52,9 +52,12 @@ class KeypadSignal {
         const std::size_t n = Frames(t.ms);
         for (std::size_t i = 0; i < n; ++i) {
             const double s = static_cast<double>(i) / m_rate;
-            m_samples.push_back(static_cast<float>(al * std::sin(2 * std::numbers::pi * fl * s + 0.3) +
-                                                   ah * std::sin(2 * std::numbers::pi * fh * s + 1.1)));
+            const double v = al * std::sin(2 * std::numbers::pi * fl * s + 0.3) +
+                             ah * std::sin(2 * std::numbers::pi * fh * s + 1.1);
+            m_samples.push_back(static_cast<float>(v));
+            m_toneEnergy += v * v;
         }
+        m_toneSamples += n;
         return *this;
     }
 
@@ -68,13 +71,10 @@ class KeypadSignal {
         return *this;
     }
 
-    // White noise at snrDb below the power of what is there now.
+    // White noise over the whole signal, snrDb below the mean power of the tones while they sound.
     KeypadSignal& AddNoise(double snrDb, uint32_t seed)
     {
-        double power = 0;
-        for (float v : m_samples)
-            power += static_cast<double>(v) * v;
-        power /= std::max<std::size_t>(1, m_samples.size());
+        const double power = m_toneEnergy / static_cast<double>(std::max<std::size_t>(1, m_toneSamples));
         std::mt19937 rng(seed);
         std::normal_distribution<double> gauss(0.0, std::sqrt(power / std::pow(10.0, snrDb / 10.0)));
         for (float& v : m_samples)
@@ -94,6 +94,8 @@ class KeypadSignal {
   private:
     uint32_t m_rate;
     std::vector<float> m_samples;
+    double m_toneEnergy = 0;
+    std::size_t m_toneSamples = 0;
 };
 
 } // namespace sorvel::test

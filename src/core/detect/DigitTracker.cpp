@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace sorvel {
@@ -16,6 +17,15 @@ constexpr double kBlockFloorSlackDb = 6.0; // a block holding part of a tone at 
 constexpr double kMinToneSeconds = 0.031; // 40 ms taken, 23 ms refused
 constexpr double kMaxOffset = 0.028;      // relative: 2 % taken, 3.5 % refused
 constexpr double kMaxTwistDb = 10.0;      // either way: 8 dB taken
+// Speech guard over the whole tone. Voiced speech may put two harmonics near a key's tones, but
+// then the rest of its energy stays close by: a tone needs the pair's mean share of the energy
+// and a clear lead of each tone over the others of its group. A pair whose frequencies are exact
+// may share its blocks with more noise, as such coincidences are rare in speech.
+constexpr double kToneShareMin = 0.62;
+constexpr double kToneGroupDbMin = 8.0; // mean lead over the strongest other tone of its group
+constexpr double kExactOffset = 0.0025; // relative, both tones
+constexpr double kExactShareMin = 0.42;
+constexpr double kExactMinSeconds = 0.045;
 constexpr double kFloorToleranceDb = 1.0; // a tone measured this far under the floor is at it
 constexpr int kMinHits = 2;
 constexpr int kMaxMisses = 4; // blocks without the pair that still count as a break, not a pause
@@ -135,6 +145,15 @@ void DigitTracker::Hit(const Block& block, const HalfSpectrum& prev, const HalfS
     };
     t.rowTurn += turn(t.row);
     t.colTurn += turn(4 + t.col);
+    t.shareSum += (pr + pc) / (m_half * block.energy);
+    double lead = std::numeric_limits<double>::max();
+    for (int k = 0; k < 4; ++k) {
+        if (k != t.row)
+            lead = std::min(lead, pr / block.power[k]);
+        if (k != t.col)
+            lead = std::min(lead, pc / block.power[4 + k]);
+    }
+    t.groupDbSum += Db(lead);
 }
 
 void DigitTracker::Finish()
@@ -164,8 +183,15 @@ void DigitTracker::Finish()
         return std::arg(turn) * m_rate / (2.0 * std::numbers::pi * h);
     };
     const double rowOffset = offsetHz(t.rowTurn), colOffset = offsetHz(t.colTurn);
-    if (std::abs(rowOffset) > kMaxOffset * kToneHz[t.row] ||
-        std::abs(colOffset) > kMaxOffset * kToneHz[4 + t.col])
+    const double offset =
+        std::max(std::abs(rowOffset) / kToneHz[t.row], std::abs(colOffset) / kToneHz[4 + t.col]);
+    if (offset > kMaxOffset)
+        return;
+    const double share = t.shareSum / t.hits, groupDb = t.groupDbSum / t.hits;
+    const bool clear = share >= kToneShareMin;
+    const bool exact =
+        offset <= kExactOffset && share >= kExactShareMin && end - start >= kExactMinSeconds * m_rate;
+    if (groupDb < kToneGroupDbMin || !(clear || exact))
         return;
 
     // Levels with the filter's loss at the measured offset put back; a full-scale sine is 0 dBFS.

@@ -1,0 +1,126 @@
+#pragma once
+// Synthetic speech for the detector's speech tests: espeak-ng in several voices, languages,
+// pitches and speeds, made at run time, at 22050 Hz or turned by sox to another rate.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "shell/ScratchDir.h"
+
+namespace sorvel::test {
+
+struct SpeechVoice {
+    const char* voice;
+    const char* text;
+};
+
+inline constexpr const char* kEnglish =
+    "Thank you for calling. All of our lines are busy at the moment, please stay on the line and "
+    "your call will be answered in turn. If you know the extension of the person you want, you may "
+    "dial it now. For opening hours, press one. The office at seven hundred and seventy Harbour Road "
+    "is open from nine in the morning to half past five, Monday to Friday. Our number is zero one "
+    "four nine six, three five two, eight eight one. Remember, remember the fifth of November, the "
+    "gunpowder treason and plot. She sells sea shells by the sea shore; the shells she sells are sea "
+    "shells, I'm sure. Whistling, humming and singing: la la la, ooh, aah, mmm, eee.";
+inline constexpr const char* kGerman =
+    "Guten Tag, Sie sind mit der Zentrale verbunden. Bitte haben Sie einen Moment Geduld. Die Nummer "
+    "lautet null sechs neun, vier drei zwei eins, acht sieben. Unser Büro ist montags bis freitags von "
+    "acht bis sechzehn Uhr geöffnet. Wir freuen uns auf Ihren Anruf und wünschen einen schönen Tag. "
+    "Fischers Fritz fischt frische Fische, frische Fische fischt Fischers Fritz.";
+inline constexpr const char* kFrench =
+    "Bonjour, vous êtes bien au standard. Tous nos conseillers sont actuellement en ligne, merci de "
+    "patienter. Pour joindre le service client, tapez un. Notre numéro est le zéro un, quarante-deux, "
+    "soixante-dix-sept, quatre-vingt-dix-neuf. Les chaussettes de l'archiduchesse sont-elles sèches, "
+    "archisèches? Un chasseur sachant chasser doit savoir chasser sans son chien.";
+inline constexpr const char* kSpanish =
+    "Buenos días, gracias por llamar. En este momento todos nuestros operadores están ocupados. Por "
+    "favor, espere en la línea. Nuestro número es el nueve uno, cuatro cinco seis, siete ocho nueve. "
+    "Tres tristes tigres tragaban trigo en un trigal. El cielo está enladrillado, quién lo "
+    "desenladrillará.";
+inline constexpr const char* kFinnish =
+    "Hyvää päivää, olette soittanut vaihteeseen. Kaikki linjat ovat varattuja, olkaa hyvä ja odottakaa. "
+    "Numeromme on nolla yhdeksän, kuusi neljä kolme, kaksi yksi. Vesihiisi sihisi hississä. Kokoo "
+    "kokoon koko kokko, koko kokkoko, koko kokko.";
+inline constexpr const char* kItalian =
+    "Buongiorno, avete chiamato il centralino. Tutti gli operatori sono occupati, restate in linea per "
+    "non perdere la priorità acquisita. Il nostro numero è zero due, otto sette sei, cinque quattro "
+    "tre. Trentatré trentini entrarono a Trento tutti e trentatré trotterellando.";
+
+inline const std::vector<SpeechVoice>& SpeechVoices()
+{
+    static const std::vector<SpeechVoice> voices = {
+        {"en-us", kEnglish}, {"en-us+f3", kEnglish}, {"en-gb+m3", kEnglish}, {"en-gb-x-rp+f4", kEnglish},
+        {"de+f2", kGerman},  {"de+m1", kGerman},     {"fr+f1", kFrench},     {"fr+m4", kFrench},
+        {"es+f5", kSpanish}, {"es+m2", kSpanish},    {"fi+f3", kFinnish},    {"it+m5", kItalian},
+    };
+    return voices;
+}
+
+// 16-bit mono PCM from a WAV file, as floats (full scale 1.0); empty when unreadable.
+inline std::vector<float> ReadMonoWav(const std::string& path)
+{
+    const std::string bytes = ScratchDir::Read(path);
+    std::vector<float> out;
+    if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0)
+        return out;
+    const auto le32 = [&](std::size_t at) {
+        uint32_t v;
+        std::memcpy(&v, bytes.data() + at, 4);
+        return v;
+    };
+    for (std::size_t at = 12; at + 8 <= bytes.size();) {
+        const uint32_t size = le32(at + 4);
+        if (bytes.compare(at, 4, "data") == 0) {
+            const std::size_t n = std::min<std::size_t>(size, bytes.size() - at - 8) / 2;
+            out.resize(n);
+            for (std::size_t i = 0; i < n; ++i) {
+                int16_t v;
+                std::memcpy(&v, bytes.data() + at + 8 + 2 * i, 2);
+                out[i] = v / 32768.0f;
+            }
+            return out;
+        }
+        at += 8 + size + (size & 1);
+    }
+    return out;
+}
+
+// Every voice at three pitches and speeds, one after the other, at rate (22050 Hz is espeak-ng's
+// own; others through sox).
+inline std::vector<float> MakeSpeech(uint32_t rate)
+{
+    ScratchDir dir;
+    const std::string wav = dir / "speech.wav", converted = dir / "converted.wav";
+    std::vector<float> all;
+    static constexpr int kPitchSpeed[3][2] = {{35, 150}, {55, 175}, {80, 200}};
+    for (const SpeechVoice& v : SpeechVoices()) {
+        for (const auto& [pitch, speed] : kPitchSpeed) {
+            const std::string command = std::string("espeak-ng -v ") + v.voice + " -p " +
+                                        std::to_string(pitch) + " -s " + std::to_string(speed) + " -w " +
+                                        wav + " \"" + v.text + "\"";
+            if (std::system(command.c_str()) != 0) {
+                ADD_FAILURE() << command << " failed (is espeak-ng installed? scripts/install-deps.sh)";
+                return {};
+            }
+            std::string read = wav;
+            if (rate != 22050) {
+                const std::string sox = "sox -D " + wav + " -r " + std::to_string(rate) + " " + converted;
+                if (std::system(sox.c_str()) != 0) {
+                    ADD_FAILURE() << sox << " failed (is sox installed?)";
+                    return {};
+                }
+                read = converted;
+            }
+            const std::vector<float> part = ReadMonoWav(read);
+            all.insert(all.end(), part.begin(), part.end());
+        }
+    }
+    return all;
+}
+
+} // namespace sorvel::test
