@@ -2,6 +2,7 @@
 // The subcommands of sorvel-dtmf; each parses its own arguments.
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace sorvel::tools {
@@ -25,10 +26,7 @@ struct Command {
 };
 
 inline constexpr Command kCommands[] = {
-    {"encode", RunEncode},
-    {"info", RunInfo},
-    {"decode", RunDecode},
-    {"book", RunBook},
+    {"encode", RunEncode}, {"info", RunInfo}, {"decode", RunDecode}, {"book", RunBook},
 #ifdef SORVEL_TOOL_LISTEN
     {"listen", RunListen},
 #endif
@@ -36,5 +34,7 @@ inline constexpr Command kCommands[] = {
 
 // A whole decimal integer within [lo, hi], nothing else.
 std::optional<long> ParseBoundedInt(std::string_view text, long lo, long hi);
+// A decimal number within [lo, hi], nothing else.
+std::optional<double> ParseBoundedNumber(const std::string& text, double lo, double hi);
 
 } // namespace sorvel::tools

@@ -77,19 +77,6 @@ bool IsProgramOption(const std::string& name)
     return name == "--mode" || name == "--trigger" || name == "--live";
 }
 
-// A decimal number within [lo, hi], nothing else.
-std::optional<double> ParseBoundedNumber(const std::string& text, double lo, double hi)
-{
-    if (text.empty() || std::isspace(static_cast<unsigned char>(text[0])))
-        return std::nullopt;
-    char* end = nullptr;
-    errno = 0;
-    const double value = std::strtod(text.c_str(), &end);
-    if (errno != 0 || end != text.c_str() + text.size() || !(value >= lo && value <= hi))
-        return std::nullopt;
-    return value;
-}
-
 // --channel N|mix|each
 std::optional<int> ParseChannel(const std::string& text)
 {

@@ -7,17 +7,19 @@
 #include <QSocketNotifier>
 #include <QTimer>
 #include <cstdio>
+#include <optional>
 #include <string>
 
+#include "BookFile.h"
 #include "Commands.h"
 #include "ListenCommand.h"
 #include "ListenHost.h"
+#include "StandardListen.h"
+#include "Utf8Text.h"
 #include "engine/CDtmfEngine.h"
 #include "engine/EngineFlags.h"
 #include "qtaudio/QtWaveDevices.h"
 #include "shell/SettingsProfile.h"
-#include "BookFile.h"
-#include "Utf8Text.h"
 
 namespace sorvel::tools {
 
@@ -27,20 +29,26 @@ void PrintListenUsage(std::FILE* out)
 {
     std::fprintf(out, "usage: sorvel-dtmf listen [--book FILE] [--json] [--times] [--device NAME]\n"
                       "                          [--mode 1|2|3] [--trigger 0-6] [--blank SECONDS]\n"
+                      "       sorvel-dtmf listen --detector standard [--floor DB] [--book FILE] [--json]\n"
+                      "                          [--times] [--device NAME] [--blank SECONDS]\n"
                       "       sorvel-dtmf listen --list-devices\n"
                       "  Receives DTMF codes from the sound card's input as the program's receiver does and\n"
                       "  prints each code once the blank time has passed after it, until SIGINT (Ctrl+C) or\n"
                       "  SIGTERM, which print the code in progress. The program's settings are the defaults\n"
                       "  (read from its profile, never written); codes of fewer than 3 characters are left\n"
                       "  out when the setting says so. No voice records are made.\n"
+                      "  --detector NAME   program (the default): the program's receive cycle, with its\n"
+                      "                    trigger level and strictness; standard: the level-independent\n"
+                      "                    detector of decode, for quiet or noisy inputs\n"
+                      "  --floor DB        standard: the weakest tone taken, -120 to 0 dBFS (default -50)\n"
                       "  --book FILE       name each code from a code book (\"dtmflst.dt\" format)\n"
                       "  --json            one JSON object a line: device, time (seconds since 1970), code,\n"
                       "                    name\n"
                       "  --times           put the local time of each code and a tab before it\n"
                       "  --device NAME     the input with this id or description (see --list-devices)\n"
                       "  --list-devices    list the inputs: id, a tab, description; '*' marks the default\n"
-                      "  --mode N          analysis level \"ﾚﾍﾞﾙN\": 1 strictest, 3 most lenient\n"
-                      "  --trigger N       trigger level: 0 none, N = -5N dB\n"
+                      "  --mode N          program: analysis level \"ﾚﾍﾞﾙN\": 1 strictest, 3 most lenient\n"
+                      "  --trigger N       program: trigger level: 0 none, N = -5N dB\n"
                       "  --blank SECONDS   silence that ends a code, 0-32767\n"
                       "Exit status: 0 stopped by a signal, 1 the input cannot be recorded or the output\n"
                       "not written, 2 bad arguments, code book or device.\n");
@@ -55,6 +63,8 @@ struct ListenOptions {
     long mode = -1; // -1: the profile's
     long trigger = -1;
     long blank = -1;
+    bool standard = false; // --detector standard
+    std::optional<double> floorDb;
 };
 
 int UsageError(const std::string& what)
@@ -74,6 +84,21 @@ int ParseListenArgs(int argc, char** argv, ListenOptions& o)
         }
         if (arg == "--json" || arg == "--times" || arg == "--list-devices") {
             (arg == "--json" ? o.json : arg == "--times" ? o.times : o.listDevices) = true;
+            continue;
+        }
+        if (arg == "--detector" || arg == "--floor") {
+            if (i + 1 >= argc)
+                return UsageError(arg + " takes a value");
+            const std::string value = argv[++i];
+            if (arg == "--floor") {
+                o.floorDb = ParseBoundedNumber(value, -120, 0);
+                if (!o.floorDb)
+                    return UsageError("--floor takes a level in dBFS from -120 to 0");
+            } else if (value == "standard" || value == "program") {
+                o.standard = value == "standard";
+            } else {
+                return UsageError("--detector takes standard or program, not '" + value + "'");
+            }
             continue;
         }
         if (arg == "--book" || arg == "--device") {
@@ -103,6 +128,12 @@ int ParseListenArgs(int argc, char** argv, ListenOptions& o)
         if (!matched)
             return UsageError("unexpected argument '" + arg + "'");
     }
+    if (o.standard && (o.mode >= 0 || o.trigger >= 0))
+        return UsageError(
+            std::string(o.mode >= 0 ? "--mode" : "--trigger") +
+            " belongs to the program's receiver (--detector program), not to the standard detector");
+    if (!o.standard && o.floorDb)
+        return UsageError("--floor belongs to the standard detector (--detector standard)");
     return 0;
 }
 
@@ -176,8 +207,8 @@ int RunListenCommand(int argc, char** argv)
     if (!o.book.empty()) {
         std::string reason;
         if (!LoadBookFile(o.book, host.Book(), false, reason)) {
-            std::fprintf(stderr, "sorvel-dtmf listen: --book %s: %s\n", EscapeControls(ValidUtf8(o.book)).c_str(),
-                         reason.c_str());
+            std::fprintf(stderr, "sorvel-dtmf listen: --book %s: %s\n",
+                         EscapeControls(ValidUtf8(o.book)).c_str(), reason.c_str());
             return kExitUsage;
         }
         host.FillList();
@@ -186,6 +217,15 @@ int RunListenCommand(int argc, char** argv)
     SetWaveDevices(&devices);
 
     int exitCode = kExitOk;
+    if (o.standard) {
+        StandardListenSettings settings;
+        settings.blankSeconds = g_settings.Analize_SpaceTime;
+        settings.floorDb = o.floorDb.value_or(settings.floorDb);
+        exitCode = RunStandardListen(devices, host, settings, stopFd);
+        SetWaveDevices(nullptr);
+        close(stopFd);
+        return exitCode;
+    }
     {
         CDtmfEngine engine(host);
         host.Attach(&engine);

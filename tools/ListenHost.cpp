@@ -8,6 +8,7 @@
 #include "JsonLine.h"
 #include "Utf8Text.h"
 #include "engine/CDtmfEngine.h"
+#include "shell/Settings.h"
 
 namespace sorvel::tools {
 
@@ -67,16 +68,23 @@ bool ListenHost::PrintFinishedCode()
                           pass.m_detector.m_lSinceSymbol >= pass.m_detector.m_lBlankSamples;
     if (!finished || (m_early && m_early->code == code && m_early->time == pass.m_timeCode))
         return !m_bWriteFailed;
+    if (m_engine->WorkingCopy().Hist_Great3Chr != 0 && code.size() < 3)
+        return !m_bWriteFailed;
+    m_early = Early{code, static_cast<std::time_t>(pass.m_timeCode)};
+    return PrintCode(code, m_early->time);
+}
+
+bool ListenHost::PrintCode(const std::string& code, std::time_t time)
+{
     // The history's own rules: too short a code is not logged, and the name is looked up
     // through the same list.
-    if (m_engine->WorkingCopy().Hist_Great3Chr != 0 && code.size() < 3)
+    if (g_settings.Hist_Great3Chr != 0 && code.size() < 3)
         return !m_bWriteFailed;
     const int16_t line = FindCode(code);
     const std::string name = line == -2  ? ListLineText(SelectedListLine())
                              : line >= 0 ? ListLineText(line)
                                          : "";
-    m_early = Early{code, static_cast<std::time_t>(pass.m_timeCode)};
-    Print(Line(code, name, m_early->time));
+    Print(Line(code, name, time));
     return !m_bWriteFailed;
 }
 

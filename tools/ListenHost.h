@@ -40,6 +40,9 @@ class ListenHost : public EngineHost {
     // to it any more, but the history logs it only when the next code starts. Its entry is
     // then left out. False once the output cannot be written.
     bool PrintFinishedCode();
+    // Prints a code found beside the engine (the standard detector), named and left out as
+    // the history names and leaves out codes; false once the output cannot be written.
+    bool PrintCode(const std::string& code, std::time_t time);
     // A message was shown: the reception may have stopped.
     bool MessageShown() const { return m_bMessageShown; }
 

@@ -33,10 +33,10 @@ class ListenLoopTest : public ::testing::Test {
     }
 
     // The sound of the code, played into the loop by another process.
-    void Play(const std::string& code)
+    void Play(const std::string& code, double amplitude = 10000)
     {
         const std::string wav = m_dir / "code.wav";
-        test::WriteWav(wav, test::TestSignal().Silence(300).Code(code).Silence(300));
+        test::WriteWav(wav, test::TestSignal().Silence(300).Code(code, 100, 100, amplitude).Silence(300));
         ASSERT_EQ(std::system(("paplay " + test::ShellQuote(wav)).c_str()), 0);
     }
 
@@ -106,6 +106,20 @@ TEST_F(ListenLoopTest, ACodeIsPrintedOnceItsBlankTimeHasPassed)
     const double time = std::stod(out.substr(out.find("\"time\": ") + 8));
     EXPECT_GE(time, double(before));
     EXPECT_LE(time, double(before) + 10);
+}
+
+TEST_F(ListenLoopTest, TheStandardDetectorPrintsAQuietCodeOnceItsBlankTimeHasPassed)
+{
+    ToolProcess tool({"listen", "--detector", "standard", "--blank", "1", "--device", "LoopIn"});
+    ASSERT_TRUE(tool.Started());
+    std::this_thread::sleep_for(kStreamStart);
+    // About -40 dBFS per tone: below every trigger level of the program's receiver but "none".
+    Play("2580", 330);
+    ASSERT_TRUE(tool.WaitForLine(10000)) << tool.Errors();
+    EXPECT_EQ(tool.Output(), "2580\n");
+    kill(tool.Pid(), SIGTERM);
+    EXPECT_EQ(tool.Finish(), 0) << tool.Errors();
+    EXPECT_EQ(tool.Output(), "2580\n");
 }
 
 } // namespace

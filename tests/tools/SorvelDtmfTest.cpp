@@ -185,7 +185,8 @@ TEST_P(SorvelDtmfUsage, ExitsWithItsCode)
     // Help goes to stdout; a usage error says what is wrong on stderr in one line and points
     // to the help, writing nothing else.
     if (GetParam().exitCode == 0) {
-        EXPECT_TRUE(run.out.rfind("usage: sorvel-dtmf", 0) == 0 || run.out.rfind("sorvel-dtmf ", 0) == 0) << run.out;
+        EXPECT_TRUE(run.out.rfind("usage: sorvel-dtmf", 0) == 0 || run.out.rfind("sorvel-dtmf ", 0) == 0)
+            << run.out;
     } else {
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
@@ -226,6 +227,10 @@ const std::vector<Usage> kUsages = {
     Usage{"ListenHelp", {"listen", "--help"}, 0},
     Usage{"ListenUnknownOption", {"listen", "--loud"}, 2},
     Usage{"ListenModeOutOfRange", {"listen", "--mode", "4"}, 2},
+    Usage{"ListenModeWithStandard", {"listen", "--detector", "standard", "--mode", "2"}, 2},
+    Usage{"ListenTriggerWithStandard", {"listen", "--trigger", "0", "--detector", "standard"}, 2},
+    Usage{"ListenFloorWithProgram", {"listen", "--floor", "-40"}, 2},
+    Usage{"ListenUnknownDetector", {"listen", "--detector", "fast"}, 2},
 #endif
 };
 
@@ -260,13 +265,13 @@ TEST_P(SorvelDtmfFullDisk, ExitsOneWithAMessage)
     EXPECT_NE(run.err.find("No space left on device"), std::string::npos) << run.err;
 }
 
-INSTANTIATE_TEST_SUITE_P(Commands, SorvelDtmfFullDisk,
-                         ::testing::Values(test::Usage{"Help", {"--help"}, 1}, test::Usage{"Version", {"--version"}, 1},
-                                           test::Usage{"DecodeHelp", {"decode", "--help"}, 1},
-                                           test::Usage{"BookHelp", {"book", "--help"}, 1},
-                                           test::Usage{"Info", {"info", "WAV"}, 1},
-                                           test::Usage{"EncodeToStandardOutput", {"encode", "1", "-o", "-"}, 1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Commands, SorvelDtmfFullDisk,
+    ::testing::Values(test::Usage{"Help", {"--help"}, 1}, test::Usage{"Version", {"--version"}, 1},
+                      test::Usage{"DecodeHelp", {"decode", "--help"}, 1},
+                      test::Usage{"BookHelp", {"book", "--help"}, 1}, test::Usage{"Info", {"info", "WAV"}, 1},
+                      test::Usage{"EncodeToStandardOutput", {"encode", "1", "-o", "-"}, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace sorvel
