@@ -14,11 +14,13 @@ void PrintUsage(std::FILE* out)
                       "commands:\n"
                       "  encode CODE -o OUT [--mark MS] [--blank MS] [--rate HZ]\n"
                       "  info FILE\n"
-                      "  decode [-j N] [--raw RATE] [--book FILE] [--json] [--mode 1|2|3] [--trigger 0-6]\n"
+                      "  decode [--detector standard|program] [--floor DB] [--channel N|mix|each]\n"
+                      "         [-j N] [--raw RATE] [--book FILE] [--json] [--mode 1|2|3] [--trigger 0-6]\n"
                       "         [--blank SECONDS] [--min-length N] [--live] [--times] FILE...\n"
 #ifdef SORVEL_TOOL_LISTEN
-                      "  listen [--book FILE] [--json] [--times] [--device NAME] [--mode 1|2|3]\n"
-                      "         [--trigger 0-6] [--blank SECONDS] | --list-devices\n"
+                      "  listen [--detector program|standard] [--floor DB] [--book FILE] [--json]\n"
+                      "         [--times] [--device NAME] [--mode 1|2|3] [--trigger 0-6]\n"
+                      "         [--blank SECONDS] | --list-devices\n"
 #endif
                       "  book list|add|remove|import|export FILE ...\n"
                       "Run 'sorvel-dtmf COMMAND --help' for the options of a command,\n"
