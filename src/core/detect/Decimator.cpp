@@ -1,5 +1,6 @@
 #include "detect/Decimator.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -7,7 +8,7 @@ namespace sorvel {
 namespace {
 
 constexpr double kPassEdgeHz = 2000.0;  // above the highest tone, with its offset
-constexpr double kStopGainDb = 70.0;    // what folds back onto the tones is this far down
+constexpr double kStopGainDb = 60.0;    // what folds back onto the tones is this far down
 constexpr double kMinOutputRate = 8000; // one factor per input rate: output from 8000 to 16000 Hz
 constexpr std::size_t kLanes = 8;       // partial sums the dot product keeps, so it vectorises
 
@@ -63,28 +64,22 @@ Decimator::Decimator(uint32_t inputRate)
         m_taps = DesignTaps(inputRate, m_factor, m_delay);
     else
         m_taps = {1.0f};
-    m_history.assign(2 * m_taps.size(), 0.0f);
+    m_buffer.assign(m_taps.size() - 1 + kMaxBlock, 0.0f);
 }
 
 std::size_t Decimator::Process(const float* in, std::size_t count, float* out)
 {
     const std::size_t taps = m_taps.size();
     if (taps == 1) {
-        for (std::size_t i = 0; i < count; ++i)
-            out[i] = in[i];
+        std::copy(in, in + count, out);
         return count;
     }
+    float* buffer = m_buffer.data();
+    std::copy(in, in + count, buffer + taps - 1);
     std::size_t produced = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        m_history[m_write] = in[i];
-        m_history[m_write + taps] = in[i];
-        if (++m_write == taps)
-            m_write = 0;
-        if (++m_phase < m_factor)
-            continue;
-        m_phase = 0;
-        // The window of the newest taps samples, oldest first, starts at m_write.
-        const float* window = m_history.data() + m_write;
+    // The window of an output ends at the input sample that completes a group of Factor().
+    for (std::size_t i = m_factor - 1 - m_phase; i < count; i += m_factor) {
+        const float* window = buffer + i;
         float acc[kLanes] = {};
         for (std::size_t k = 0; k < taps; k += kLanes)
             for (std::size_t j = 0; j < kLanes; ++j)
@@ -94,6 +89,8 @@ std::size_t Decimator::Process(const float* in, std::size_t count, float* out)
             sum += a;
         out[produced++] = sum;
     }
+    m_phase = static_cast<uint32_t>((m_phase + count) % m_factor);
+    std::copy(buffer + count, buffer + count + taps - 1, buffer);
     return produced;
 }
 

@@ -10,6 +10,8 @@ namespace sorvel {
 
 class Decimator {
   public:
+    static constexpr std::size_t kMaxBlock = 1024; // input samples per Process call
+
     explicit Decimator(uint32_t inputRate);
 
     uint32_t Factor() const { return m_factor; }
@@ -18,17 +20,16 @@ class Decimator {
     double Delay() const { return m_delay; }
     std::size_t Taps() const { return m_taps.size(); }
 
-    // Writes at most count / Factor() + 1 samples to out; returns how many.
+    // count at most kMaxBlock; writes at most count / Factor() + 1 samples to out, returns how many.
     std::size_t Process(const float* in, std::size_t count, float* out);
 
   private:
     uint32_t m_inputRate;
     uint32_t m_factor;
     double m_delay = 0.0;
-    std::vector<float> m_taps;    // oldest sample's weight first
-    std::vector<float> m_history; // twice the taps: each sample written twice, one window contiguous
-    std::size_t m_write = 0;
-    uint32_t m_phase = 0; // input samples since the last output
+    std::vector<float> m_taps;   // oldest sample's weight first, padded to whole lanes
+    std::vector<float> m_buffer; // the last Taps() - 1 samples, then the block being filtered
+    uint32_t m_phase = 0;        // input samples since the last output
 };
 
 } // namespace sorvel

@@ -20,12 +20,11 @@ constexpr double kMaxTwistDb = 10.0;      // either way: 8 dB taken
 // Speech guard over the whole tone. Voiced speech may put two harmonics near a key's tones, but
 // then the rest of its energy stays close by: a tone needs the pair's mean share of the energy
 // and a clear lead of each tone over the others of its group. A pair whose frequencies are exact
-// may share its blocks with more noise, as such coincidences are rare in speech.
+// may share its blocks with more noise or speech, as such coincidences are rare in speech alone.
 constexpr double kToneShareMin = 0.62;
 constexpr double kToneGroupDbMin = 8.0; // mean lead over the strongest other tone of its group
 constexpr double kExactOffset = 0.0025; // relative, both tones
 constexpr double kExactShareMin = 0.42;
-constexpr double kExactMinSeconds = 0.045;
 constexpr double kFloorToleranceDb = 1.0; // a tone measured this far under the floor is at it
 constexpr int kMinHits = 2;
 constexpr int kMaxMisses = 4; // blocks without the pair that still count as a break, not a pause
@@ -189,8 +188,7 @@ void DigitTracker::Finish()
         return;
     const double share = t.shareSum / t.hits, groupDb = t.groupDbSum / t.hits;
     const bool clear = share >= kToneShareMin;
-    const bool exact =
-        offset <= kExactOffset && share >= kExactShareMin && end - start >= kExactMinSeconds * m_rate;
+    const bool exact = offset <= kExactOffset && share >= kExactShareMin;
     if (groupDb < kToneGroupDbMin || !(clear || exact))
         return;
 

@@ -13,8 +13,9 @@
 namespace sorvel {
 namespace {
 
-constexpr double kHalfSeconds = 0.006375; // half a block: 51 samples at 8000 Hz
-constexpr std::size_t kChunk = 1024;      // samples converted at a time
+constexpr double kHalfSeconds = 0.006375;            // half a block: 51 samples at 8000 Hz
+constexpr std::size_t kChunk = Decimator::kMaxBlock; // samples converted at a time
+constexpr float kMaxMagnitude = 64.0f; // 36 dB over full scale: anything louder is a broken sample
 
 uint32_t CheckedRate(uint32_t rate)
 {
@@ -62,10 +63,15 @@ struct StandardDetector::State {
 
     void Run(const float* samples, std::size_t count)
     {
+        const auto toTracker = [this](const HalfSpectrum& h) { tracker.AddHalf(h); };
+        if (decimator.Factor() == 1) {
+            bank.Process(samples, count, toTracker);
+            return;
+        }
         while (count > 0) {
             const std::size_t n = std::min(count, kChunk);
             const std::size_t m = decimator.Process(samples, n, reduced.data());
-            bank.Process(reduced.data(), m, [this](const HalfSpectrum& h) { tracker.AddHalf(h); });
+            bank.Process(reduced.data(), m, toTracker);
             samples += n;
             count -= n;
         }
@@ -112,8 +118,12 @@ void StandardDetector::Feed(const float* samples, std::size_t count)
     while (count > 0) {
         const std::size_t n = std::min(count, kChunk);
         // A sample that is no number would stay in the filters' history: taken as silence.
-        for (std::size_t i = 0; i < n; ++i)
-            s.converted[i] = std::isfinite(samples[i]) ? std::clamp(samples[i], -64.0f, 64.0f) : 0.0f;
+        for (std::size_t i = 0; i < n; ++i) {
+            const float v = samples[i];
+            const float clamped =
+                v < -kMaxMagnitude ? -kMaxMagnitude : (v > kMaxMagnitude ? kMaxMagnitude : v);
+            s.converted[i] = v == v ? clamped : 0.0f;
+        }
         s.position += n;
         s.Run(s.converted.data(), n);
         samples += n;

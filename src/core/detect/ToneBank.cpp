@@ -10,37 +10,81 @@ ToneBank::ToneBank(double rate, uint32_t halfLength) : m_half(halfLength)
     for (std::size_t k = 0; k < kToneCount; ++k) {
         const double w = 2.0 * std::numbers::pi * kToneHz[k] / rate;
         m_coef[k] = static_cast<float>(2.0 * std::cos(w));
+        m_coefSquaredLess1[k] = static_cast<float>(4.0 * std::cos(w) * std::cos(w) - 1.0);
         m_endTurn[k] = std::polar(1.0f, static_cast<float>(-w * (halfLength - 1)));
         m_lastStep[k] = std::polar(1.0f, static_cast<float>(-w * halfLength));
         m_halfStep[k] = m_lastStep[k];
     }
 }
 
+// Samples go in pairs from the start of each half (a half of odd length ends with one alone), a
+// pair cut by the end of a call waits for its second sample: the sums come out the same however
+// the input is cut.
 void ToneBank::Process(const float* samples, std::size_t count, const HalfSink& sink)
 {
     while (count > 0) {
-        const std::size_t n = std::min<std::size_t>(count, m_half - m_filled);
-        // Locals, so the eight recurrences stay in registers side by side.
-        std::array<float, kToneCount> s1 = m_s1, s2 = m_s2;
-        const std::array<float, kToneCount> c = m_coef;
-        float energy = m_energy;
-        for (std::size_t i = 0; i < n; ++i) {
-            const float x = samples[i];
-            energy += x * x;
-            for (std::size_t k = 0; k < kToneCount; ++k) {
-                const float s0 = x + c[k] * s1[k] - s2[k];
-                s2[k] = s1[k];
-                s1[k] = s0;
+        if (m_havePending) {
+            StepPairs(m_pending.data(), samples, 1);
+            m_havePending = false;
+            ++samples;
+            --count;
+            m_filled += 2;
+        } else if (m_half - m_filled == 1) {
+            StepOne(*samples);
+            ++samples;
+            --count;
+            ++m_filled;
+        } else {
+            const std::size_t n = std::min<std::size_t>(count, m_half - m_filled);
+            const std::size_t paired = n & ~std::size_t{1};
+            StepPairs(samples, samples + 1, paired / 2);
+            m_filled += static_cast<uint32_t>(paired);
+            samples += paired;
+            count -= paired;
+            if (paired < n && m_filled + 1 < m_half) { // the first of a pair, at the end of the input
+                m_pending[0] = *samples;
+                m_havePending = true;
+                ++samples;
+                --count;
             }
         }
-        m_s1 = s1;
-        m_s2 = s2;
-        m_energy = energy;
-        m_filled += static_cast<uint32_t>(n);
-        samples += n;
-        count -= n;
         if (m_filled == m_half)
             FinishHalf(sink);
+    }
+}
+
+// pairs pairs of samples: first[2i] and second[2i].
+void ToneBank::StepPairs(const float* first, const float* second, std::size_t pairs)
+{
+    // Locals, so the eight recurrences stay in registers side by side. The second sample of a pair
+    // is computed from the same state as the first, which halves the chain of dependent steps.
+    std::array<float, kToneCount> s1 = m_s1, s2 = m_s2;
+    const std::array<float, kToneCount> c = m_coef, c2 = m_coefSquaredLess1;
+    float energy = m_energy, energyOdd = m_energyOdd;
+    for (std::size_t i = 0; i < pairs; ++i) {
+        const float x0 = first[2 * i], x1 = second[2 * i];
+        energy += x0 * x0;
+        energyOdd += x1 * x1;
+        for (std::size_t k = 0; k < kToneCount; ++k) {
+            const float a = x0 + c[k] * s1[k] - s2[k];
+            const float b = (x1 + c[k] * x0) + (c2[k] * s1[k] - c[k] * s2[k]);
+            s2[k] = a;
+            s1[k] = b;
+        }
+    }
+    m_s1 = s1;
+    m_s2 = s2;
+    m_energy = energy;
+    m_energyOdd = energyOdd;
+}
+
+void ToneBank::StepOne(float x)
+{
+    m_energy += x * x;
+    for (std::size_t k = 0; k < kToneCount; ++k) {
+        const float s0 = x + m_coef[k] * m_s1[k] - m_s2[k];
+        m_s2[k] = m_s1[k];
+        m_s1[k] = s0;
     }
 }
 
@@ -49,11 +93,12 @@ void ToneBank::FinishHalf(const HalfSink& sink)
     HalfSpectrum half;
     for (std::size_t k = 0; k < kToneCount; ++k)
         half.bin[k] = m_endTurn[k] * m_s1[k] - m_lastStep[k] * m_s2[k];
-    half.energy = m_energy;
+    half.energy = m_energy + m_energyOdd;
     half.index = m_index++;
     m_s1 = {};
     m_s2 = {};
     m_energy = 0.0f;
+    m_energyOdd = 0.0f;
     m_filled = 0;
     sink(half);
 }

@@ -32,16 +32,22 @@ class ToneBank {
     void Process(const float* samples, std::size_t count, const HalfSink& sink);
 
   private:
+    void StepPairs(const float* first, const float* second, std::size_t pairs);
+    void StepOne(float x);
     void FinishHalf(const HalfSink& sink);
 
     uint32_t m_half;
-    std::array<float, kToneCount> m_coef{};
+    std::array<float, kToneCount> m_coef{};                   // 2 cos w
+    std::array<float, kToneCount> m_coefSquaredLess1{};       // 4 cos^2 w - 1, for two samples a step
     std::array<std::complex<float>, kToneCount> m_endTurn{};  // e^{-jw(H-1)}
     std::array<std::complex<float>, kToneCount> m_lastStep{}; // e^{-jw(H-1)} e^{-jw}
     std::array<std::complex<float>, kToneCount> m_halfStep{};
     std::array<float, kToneCount> m_s1{};
     std::array<float, kToneCount> m_s2{};
-    float m_energy = 0.0f;
+    float m_energy = 0.0f;    // of the first samples of pairs and of lone samples
+    float m_energyOdd = 0.0f; // of the second samples of pairs
+    std::array<float, 1> m_pending{};
+    bool m_havePending = false;
     uint32_t m_filled = 0;
     uint64_t m_index = 0;
 };
