@@ -35,7 +35,10 @@ void PrintDecodeUsage(std::FILE* out)
                  "                    default); each: every channel on its own, each line naming\n"
                  "                    its channel (after the file name, \"N:\"; JSON \"channel\")\n"
                  "  -j, --jobs N      files decoded at once (default: one per processor)\n"
-                 "  --raw RATE        FILE holds signed 16-bit little-endian mono samples at RATE Hz\n"
+                 "  --raw RATE        FILE holds headerless samples at RATE Hz, 4000-768000\n"
+                 "  --raw-format F    their encoding: s16le (default), s8, u8, s16be, s24le, s32le,\n"
+                 "                    f32le, mulaw, alaw\n"
+                 "  --raw-channels N  their channels, interleaved, mixed to one (default 1)\n"
                  "  --book FILE       name each code from a code book (\"dtmflst.dt\" format): a tab\n"
                  "                    and the title of the first entry holding exactly that code\n"
                  "  --json            one JSON object a line: file, time, code, name\n"
@@ -68,7 +71,7 @@ struct NumericOption {
 // The options that take a number, with their ranges.
 constexpr NumericOption kNumeric[] = {
     {"--mode", 1, 3},    {"--trigger", 0, 6}, {"--blank", 0, 32767},  {"--min-length", 0, 65535},
-    {"--jobs", 1, 1024}, {"-j", 1, 1024},     {"--raw", 1, 10000000},
+    {"--jobs", 1, 1024}, {"-j", 1, 1024},     {"--raw", 4000, 768000},  {"--raw-channels", 1, 64},
 };
 
 // The options that only the program's analysis has.
@@ -100,6 +103,8 @@ void Store(const std::string& name, long value, DecodeOptions& o)
         o.minLength = static_cast<std::size_t>(value);
     else if (name == "--raw")
         o.rawRate = static_cast<uint32_t>(value);
+    else if (name == "--raw-channels")
+        o.raw.channels = static_cast<uint16_t>(value);
     else
         o.jobs = static_cast<unsigned>(value);
 }
@@ -162,6 +167,15 @@ int ParseDecodeArgs(int argc, char** argv, DecodeOptions& o)
             o.book = argv[++i];
             continue;
         }
+        if (arg == "--raw-format") {
+            const auto format = i + 1 < argc ? RawFormatNamed(argv[i + 1]) : std::nullopt;
+            if (!format)
+                return UsageError(std::string("--raw-format takes one of ") + kRawFormatNames);
+            ++i;
+            o.raw.encoding = format->encoding;
+            o.raw.bits = format->bits;
+            continue;
+        }
         // -jN as well as -j N, as make takes it.
         std::string name = arg;
         std::string value;
@@ -194,6 +208,9 @@ int ParseDecodeArgs(int argc, char** argv, DecodeOptions& o)
         return UsageError("--live analyses the mean of the channels; leave out --channel");
     if (o.files.empty())
         return UsageError("no FILE given");
+    if (o.rawRate == 0 && (o.raw.encoding != RawFormat{}.encoding || o.raw.bits != RawFormat{}.bits ||
+                           o.raw.channels != RawFormat{}.channels))
+        return UsageError("--raw-format and --raw-channels go with --raw RATE");
     if (std::count(o.files.begin(), o.files.end(), kStandardInput) > 1)
         return UsageError("standard input ('-') can be read only once");
     return 0;

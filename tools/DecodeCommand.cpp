@@ -19,6 +19,7 @@
 #include "DecodePipeline.h"
 #include "OrderedWork.h"
 #include "StopSignals.h"
+#include "Utf8Text.h"
 
 namespace sorvel::tools {
 
@@ -38,11 +39,13 @@ bool IsStream(const std::string& file)
            (::stat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode));
 }
 
-// Reports a file that could not be decoded, naming it and the reason.
-void ReportFailure(const std::string& file, const std::string& reason)
+// Tells what became of a file that could not be decoded, or not whole, naming it and the
+// reason; a name cannot move the cursor or break the line.
+void Report(const std::string& file, const char* what, const std::string& reason)
 {
     const std::string name = file == kStandardInput ? std::string(kStandardInputLabel) : file;
-    std::fprintf(stderr, "sorvel-dtmf decode: %s: %s\n", name.c_str(), reason.c_str());
+    std::fprintf(stderr, "sorvel-dtmf decode: %s: %s%s\n", EscapeControls(ValidUtf8(name)).c_str(), what,
+                 reason.c_str());
 }
 
 } // namespace
@@ -109,6 +112,7 @@ int RunDecode(int argc, char** argv)
             running = &stream;
         }
         r.ok = stream.Run(file, false, r.error);
+        r.warning = stream.Warning();
         std::lock_guard<std::mutex> hold(streamLock);
         running = nullptr;
         return r;
@@ -120,8 +124,10 @@ int RunDecode(int argc, char** argv)
         if (!writeFailed && !writer.Flush())
             writeFailed = true;
         if (!r.ok) {
-            ReportFailure(o.files[i], r.error);
+            Report(o.files[i], "", r.error);
             readFailed = true;
+        } else if (!r.warning.empty()) {
+            Report(o.files[i], "warning: ", r.warning);
         }
     };
     RunInOrder(work);

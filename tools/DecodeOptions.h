@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "SampleEncoding.h"
+
 namespace sorvel::tools {
 
 // Which detector finds the digits.
@@ -33,6 +35,7 @@ struct DecodeOptions {
     bool json = false;
     unsigned jobs = 0; // 0: one per core
     uint32_t rawRate = 0;
+    RawFormat raw; // of --raw
     std::string book;
 };
 

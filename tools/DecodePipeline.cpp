@@ -116,6 +116,7 @@ bool DecodePipeline::Run(const std::string& path, bool readAhead, std::string& e
 {
     SourceOptions sourceOptions;
     sourceOptions.rawRate = m_options.rawRate;
+    sourceOptions.raw = m_options.raw;
     sourceOptions.readAhead = readAhead;
     // The program's mix of the channels is its own conversion's, bit for bit.
     if (m_options.detector == Detector::Standard || m_options.channel != kChannelMix)
@@ -123,9 +124,10 @@ bool DecodePipeline::Run(const std::string& path, bool readAhead, std::string& e
     const std::unique_ptr<SampleSource> source = OpenSampleSource(path, sourceOptions, error);
     if (!source)
         return false;
-    if (m_options.live && !m_bStream)
-        return DecodeWholeLive(*source, m_options, m_sink, error);
-    return ReadWhileAnalysing(*source, error);
+    const bool read = m_options.live && !m_bStream ? DecodeWholeLive(*source, m_options, m_sink, error)
+                                                   : ReadWhileAnalysing(*source, error);
+    m_warning = source->Warning();
+    return read;
 }
 
 bool DecodePipeline::ReadWhileAnalysing(SampleSource& source, std::string& error)
@@ -224,7 +226,7 @@ void DecodePipeline::FeedChannels(const float* frames, std::size_t count, unsign
 
 bool DecodePipeline::RunChannels(const std::string& path, std::string& error)
 {
-    const std::unique_ptr<FrameSource> source = OpenFrameSource(path, m_options.rawRate, error);
+    const std::unique_ptr<FrameSource> source = OpenFrameSource(path, m_options.rawRate, m_options.raw, error);
     if (!source)
         return false;
     const unsigned channels = source->Channels();
@@ -249,6 +251,7 @@ bool DecodePipeline::RunChannels(const std::string& path, std::string& error)
         if (got <= 0) {
             if (got < 0)
                 error = source->Error();
+            m_warning = source->Warning();
             FinishLocked();
             return got == 0;
         }
@@ -296,6 +299,7 @@ DecodeResult DecodeFile(const std::string& path, const DecodeOptions& options, b
                              return a.onset != b.onset ? a.onset < b.onset : a.channel < b.channel;
                          });
     }
+    result.warning = pipeline.Warning();
     return result;
 }
 

@@ -21,7 +21,8 @@ namespace sorvel::tools {
 
 struct DecodeResult {
     bool ok = true;
-    std::string error; // why the input could not be decoded, one line
+    std::string error;   // why the input could not be decoded, one line
+    std::string warning; // what of a decoded input could not be read (a file cut short), one line
     std::vector<FoundCode> codes;
 };
 
@@ -44,6 +45,8 @@ class DecodePipeline {
     // Ends a stream where it is: the code in progress is handed over. Safe to call from another
     // thread while Run waits for samples; Run then hands over nothing more.
     void Finish();
+    // After Run: what of the input could not be read although it was decoded; empty when none.
+    const std::string& Warning() const { return m_warning; }
 
   private:
     bool ReadWhileAnalysing(SampleSource& source, std::string& error);
@@ -60,6 +63,7 @@ class DecodePipeline {
     std::vector<std::unique_ptr<ChannelDecoder>> m_channels; // or these, on samples at the input's rate
     std::vector<float> m_mono;
     bool m_bFinished = false;
+    std::string m_warning;
 };
 
 // A whole file (not a stream), its codes once the last sample has been analysed; a file that

@@ -115,6 +115,12 @@ TEST(ConversionPlan, RefusesFormatsItCannotRead)
     EXPECT_EQ(reason, "the format has no channels");
     EXPECT_FALSE(PlanAnalysisConversion(Format(11025, 1, 40), 100, plan, reason));
     EXPECT_EQ(reason, "samples of 40 bits cannot be read");
+    EXPECT_FALSE(PlanAnalysisConversion(Format(11025, 1, 0), 100, plan, reason));
+    EXPECT_EQ(reason, "damaged: 0 bits per sample");
+    EXPECT_FALSE(PlanAnalysisConversion(Format(11025, 1, 65), 100, plan, reason));
+    EXPECT_EQ(reason, "damaged: 65 bits per sample");
+    EXPECT_FALSE(PlanAnalysisConversion(Format(768001, 1, 16), 100, plan, reason));
+    EXPECT_EQ(reason, "damaged: a sample rate of 768001 Hz");
 }
 
 TEST(ConversionPlan, MultiplesOfTheRateAreTakenOthersResampled)
@@ -145,7 +151,7 @@ TEST(ConversionPlan, RefusesRatesTooLowForTheTones)
     AnalysisConversion plan;
     std::string reason;
     EXPECT_FALSE(PlanAnalysisConversion(Format(0, 1, 16), 100, plan, reason));
-    EXPECT_EQ(reason, "the sample rate is 0 Hz");
+    EXPECT_EQ(reason, "damaged: a sample rate of 0 Hz");
     EXPECT_FALSE(PlanAnalysisConversion(Format(3999, 1, 16), 100, plan, reason));
     EXPECT_EQ(reason, "the sample rate of 3999 Hz is too low for DTMF (at least 4000 Hz)");
 }
@@ -161,6 +167,11 @@ TEST(ConversionPlan, NeverReachesPastTheData)
                     AnalysisConversion plan;
                     std::string reason;
                     if (!PlanAnalysisConversion(Format(rate, channels, bits), bytes, plan, reason)) {
+                        if (reason.rfind("damaged: ", 0) == 0) {
+                            // No recorder writes these headers.
+                            ASSERT_TRUE(bits == 0 || rate > kMaxSourceRate) << reason;
+                            continue;
+                        }
                         ASSERT_EQ(reason, "too many samples");
                         ASSERT_GT(ResampledCount(bytes, rate), 4294967295u);
                         continue;

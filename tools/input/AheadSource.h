@@ -17,6 +17,7 @@ class AheadSource : public SampleSource {
 
     long Read(int16_t* out, std::size_t max) override;
     const std::string& Error() const override { return m_source->Error(); }
+    std::string Warning() const override { return m_source->Warning(); }
 
   private:
     std::unique_ptr<SampleSource> m_source;

@@ -37,6 +37,12 @@ bool ByteInput::Skip(unsigned long long n)
 
 long FdInput::ReadSome(void* buffer, std::size_t n)
 {
+    if (!m_back.empty()) {
+        const std::size_t take = std::min(n, m_back.size());
+        std::copy_n(m_back.data(), take, static_cast<char*>(buffer));
+        m_back.erase(0, take);
+        return static_cast<long>(take);
+    }
     const ssize_t r = ::read(m_fd, buffer, n);
     if (r >= 0)
         return static_cast<long>(r);

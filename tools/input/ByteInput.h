@@ -2,6 +2,7 @@
 // Bytes from a stream, read in order and never rewound: a pipe, a terminal, a file descriptor.
 
 #include <cstddef>
+#include <string>
 
 namespace sorvel::tools {
 
@@ -23,9 +24,12 @@ class FdInput : public ByteInput {
     explicit FdInput(int fd) : m_fd(fd) {}
     long ReadSome(void* buffer, std::size_t n) override;
     int Errno() const { return m_errno; }
+    // Bytes taken from fd before, read again first.
+    void PutBack(std::string bytes) { m_back = std::move(bytes); }
 
   private:
     int m_fd;
+    std::string m_back;
     int m_errno = 0;
 };
 

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "SampleEncoding.h"
+
 namespace sorvel::tools {
 
 class FrameSource {
@@ -16,6 +18,9 @@ class FrameSource {
     // the input; -1 on a read error (Error() says why).
     virtual long Read(float* out, std::size_t maxFrames) = 0;
     const std::string& Error() const { return m_error; }
+    // Once the input has ended: what of it could not be read although the input went on as
+    // far as it could (a file cut short), one line; empty when it was read whole.
+    const std::string& Warning() const { return m_warning; }
 
     uint32_t Rate() const { return m_rate; }
     unsigned Channels() const { return m_channels; }
@@ -24,11 +29,13 @@ class FrameSource {
     uint32_t m_rate = 0;
     unsigned m_channels = 0;
     std::string m_error;
+    std::string m_warning;
 };
 
-// As OpenSampleSource opens it (path "-" is standard input; rawRate for headerless signed 16-bit
-// little-endian mono), without converting it to the program's analysis format. Null with a
+// As OpenSampleSource opens it (path "-" is standard input; rawRate for headerless samples of
+// the raw format), without converting it to the program's analysis format. Null with a
 // one-line reason in `error`.
-std::unique_ptr<FrameSource> OpenFrameSource(const std::string& path, uint32_t rawRate, std::string& error);
+std::unique_ptr<FrameSource> OpenFrameSource(const std::string& path, uint32_t rawRate, const RawFormat& raw,
+                                             std::string& error);
 
 } // namespace sorvel::tools

@@ -36,24 +36,38 @@ bool PcmFrameSource::OpenFile(const std::string& path, std::string& reason)
     return true;
 }
 
-bool PcmFrameSource::OpenStream(int fd, bool ownsFd, uint32_t rawRate, std::string& reason)
+bool PcmFrameSource::OpenStream(int fd, bool ownsFd, uint32_t rawRate, const RawFormat& raw, std::string head,
+                                std::string& reason)
 {
     m_fd = fd;
     m_bOwnsFd = ownsFd;
     m_input.emplace(fd);
+    m_input->PutBack(std::move(head));
+    WaveFormat format;
     if (rawRate != 0) {
-        WaveFormat raw;
-        raw.wFormatTag = kFormatPcm;
-        raw.nChannels = 1;
-        raw.nSamplesPerSec = rawRate;
-        raw.wBitsPerSample = 16;
-        return Start(raw, reason);
+        format.wFormatTag = kFormatPcm;
+        format.nChannels = raw.channels;
+        format.nSamplesPerSec = rawRate;
+        format.wBitsPerSample = raw.bits;
+        m_encoding = raw.encoding;
+    } else {
+        StreamWaveHeader header;
+        if (!ReadStreamWaveHeader(*m_input, header, reason))
+            return false;
+        m_claimed = header.dataBytes;
+        m_bytesLeft = header.dataBytes;
+        format = header.format;
+        m_encoding = header.encoding;
     }
-    StreamWaveHeader header;
-    if (!ReadStreamWaveHeader(*m_input, header, reason))
+    m_bits = format.wBitsPerSample;
+    WaveFormat pcm = format;
+    pcm.wBitsPerSample = PcmBits(m_encoding, m_bits);
+    if (!Start(pcm, reason))
         return false;
-    m_bytesLeft = header.dataBytes;
-    return Start(header.format, reason);
+    // Read as the stream holds them; converted to PCM piece by piece.
+    m_frameBytes = (m_bits > 8 ? (m_bits + 7u) / 8u : 1u) * m_channels;
+    m_piece.resize(std::max<std::size_t>(kPieceBytes / 4, 2 * std::size_t{m_frameBytes}));
+    return true;
 }
 
 bool PcmFrameSource::Start(const WaveFormat& format, std::string& reason)
@@ -98,11 +112,25 @@ long PcmFrameSource::Read(float* out, std::size_t maxFrames)
     for (;;) {
         const std::size_t room = std::min(m_piece.size(), maxFrames * m_frameBytes) - m_held;
         const long got = ReadBytes(m_piece.data() + m_held, room);
+        if (got == 0 && m_bTellShort && m_claimed && m_bytesLeft && *m_bytesLeft > 0) {
+            if (*m_bytesLeft == *m_claimed) {
+                m_error = "cut short: the data chunk claims " + std::to_string(*m_claimed) + " bytes, the file holds none";
+                return -1;
+            }
+            m_warning = "cut short: the data chunk claims " + std::to_string(*m_claimed) + " bytes, the file holds " +
+                        std::to_string(*m_claimed - *m_bytesLeft) + "; decoded up to its last whole frame";
+        }
         if (got <= 0)
             return got; // a part frame at the end is dropped, as the program's reader drops it
         const std::size_t bytes = m_held + static_cast<std::size_t>(got);
         const std::size_t frames = bytes / m_frameBytes;
-        PcmToFloat(m_piece.data(), m_sampleBytes, frames * m_channels, out);
+        if (m_encoding == SampleEncoding::kPcm) {
+            PcmToFloat(m_piece.data(), m_sampleBytes, frames * m_channels, out);
+        } else {
+            m_pcm.clear();
+            ToPcm(m_encoding, m_bits, m_piece.data(), frames * m_channels, m_pcm);
+            PcmToFloat(m_pcm.data(), m_sampleBytes, frames * m_channels, out);
+        }
         m_held = bytes - frames * m_frameBytes;
         std::memmove(m_piece.data(), m_piece.data() + frames * m_frameBytes, m_held);
         if (frames > 0)

@@ -21,6 +21,8 @@ class PcmWaveFileSource : public PieceSource {
     // the conversion.
     bool Open(const std::string& path, bool readAhead, std::string& reason);
     bool Resampling() const { return m_converter.Plan().resample; }
+    // The data chunk holds no frame: a writer that could not seek back left its size at 0.
+    bool Empty() const { return m_framesLeft == 0; }
 
   protected:
     bool NextPiece(std::vector<int16_t>& out) override;

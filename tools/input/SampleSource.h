@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "SampleEncoding.h"
+
 namespace sorvel::tools {
 
 // Samples at 11025 Hz, mono, 16-bit, read piece by piece from a file or a stream.
@@ -18,13 +20,17 @@ class SampleSource {
     // SA_RESTART) ends the input like its end, so SIGINT can stop a blocked read.
     virtual long Read(int16_t* out, std::size_t max) = 0;
     virtual const std::string& Error() const = 0;
+    // Once the input has ended: what of it could not be read although the input went on as
+    // far as it could (a file cut short), one line; empty when it was read whole.
+    virtual std::string Warning() const { return {}; }
 };
 
 struct SourceOptions {
-    uint32_t rawRate = 0; // --raw RATE: headerless signed 16-bit little-endian mono; 0 = not raw
+    uint32_t rawRate = 0; // --raw RATE: headerless samples; 0 = not raw
     // A file that is resampled is read, and converted, on threads of their own ahead of its
     // analysis (for cores to spare); other files and streams are read as they come.
     bool readAhead = false;
+    RawFormat raw = {}; // what the headerless samples are
 };
 
 // path "-" reads standard input as a stream (WAV of unknown length, or raw). Null with a

@@ -52,7 +52,7 @@ bool HasIntegerSamples(int format)
 SndfileSource::~SndfileSource()
 {
     if (m_file)
-        sf_close(m_file);
+        sf_close(m_file); // also a relay's pipe, which ends its thread
 }
 
 bool SndfileSource::Open(const std::string& path, std::string& reason)
@@ -61,6 +61,20 @@ bool SndfileSource::Open(const std::string& path, std::string& reason)
     m_file = OpenWithSndfile(path, info, reason);
     if (!m_file)
         return false;
+    // Its end missing, a file has no length that libsndfile can find (an Ogg file cut short).
+    m_bCutShort = info.frames == SF_COUNT_MAX;
+    return Start(info, reason);
+}
+
+bool SndfileSource::OpenStream(int fd, std::string head, std::string& reason)
+{
+    SF_INFO info{};
+    m_file = OpenStreamWithSndfile(fd, std::move(head), info, reason);
+    return m_file && Start(info, reason);
+}
+
+bool SndfileSource::Start(const SF_INFO& info, std::string& reason)
+{
     if (info.channels <= 0) {
         reason = "the format has no channels";
         return false;
@@ -132,9 +146,27 @@ bool SndfileSource::NextPiece(std::vector<int16_t>& out)
         else
             TakeFrames(m_frames.data(), got, out);
     }
+    // A decoder that lost its way may find the next frame: reading goes on while it brings any.
+    if (got > 0 && got < want && sf_error(m_file) != SF_ERR_NO_ERROR && m_warning.empty()) {
+        m_warning = std::string("damaged (") + sf_strerror(m_file) + ") after " + std::to_string(m_frame) + " frames";
+        return true;
+    }
     if (got < want) {
-        if (sf_error(m_file) != SF_ERR_NO_ERROR)
-            m_error = std::string("damaged file (") + sf_strerror(m_file) + ")";
+        // A file cut short (a recorder killed mid-call) decodes up to the damage; damage that
+        // leaves nothing to read stays an error.
+        if (sf_error(m_file) == SF_ERR_NO_ERROR && m_warning.empty() && m_bCutShort) {
+            if (m_frame == 0)
+                m_error = "cut short: its end is missing, and nothing before the cut can be read";
+            else
+                m_warning = "cut short: its end is missing; decoded up to the cut";
+        }
+        if (sf_error(m_file) != SF_ERR_NO_ERROR && m_warning.empty()) {
+            const std::string what = std::string("damaged (") + sf_strerror(m_file) + ")";
+            if (m_frame == 0)
+                m_error = what + " before the first sample";
+            else
+                m_warning = what + " after " + std::to_string(m_frame) + " frames; decoded up to there";
+        }
         if (m_bResample)
             m_resampler.Finish(out);
         m_bFinished = true;

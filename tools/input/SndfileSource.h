@@ -7,9 +7,12 @@
 #include <sndfile.h>
 
 #include <cstdint>
+#include <mutex>
+#include <string>
 #include <vector>
 
 #include "PieceSource.h"
+#include "StreamRelay.h"
 #include "receive/Resampler.h"
 
 namespace sorvel::tools {
@@ -19,12 +22,19 @@ class SndfileSource : public PieceSource {
     ~SndfileSource() override;
     // False with a reason when libsndfile cannot read the file or its rate cannot be used.
     bool Open(const std::string& path, std::string& reason);
+    // A stream whose first bytes, head, have been taken from fd already: read through a
+    // relay, as far as libsndfile reads the format without seeking. Takes fd (closed when done).
+    bool OpenStream(int fd, std::string head, std::string& reason);
     bool Resampling() const { return m_bResample; }
+    // The header says there are no frames (an RF64 file whose sizes were never filled in).
+    bool Empty() const { return m_count == 0; }
+    std::string Warning() const override { return m_warning; }
 
   protected:
     bool NextPiece(std::vector<int16_t>& out) override;
 
   private:
+    bool Start(const SF_INFO& info, std::string& reason);
     template <typename Value>
     void TakeFrames(const Value* values, sf_count_t frames, std::vector<int16_t>& out);
     void ResampleFrames(sf_count_t frames, std::vector<int16_t>& out);
@@ -41,6 +51,8 @@ class SndfileSource : public PieceSource {
     std::vector<float> m_frames; // one piece, interleaved
     std::vector<float> m_mixed;
     bool m_bFinished = false;
+    std::string m_warning;
+    bool m_bCutShort = false;
 };
 
 } // namespace sorvel::tools

@@ -10,17 +10,21 @@
 #include <string>
 
 #include "ByteInput.h"
+#include "SampleEncoding.h"
 #include "sound/WaveFormat.h"
 
 namespace sorvel::tools {
 
 struct StreamWaveHeader {
-    WaveFormat format;                 // with the PCM tag, also for an extensible header
-    std::optional<uint32_t> dataBytes; // none: until the end of the stream
+    // Channels, rate and the bits of one sample as the stream holds them; the tag is the PCM one.
+    WaveFormat format;
+    SampleEncoding encoding = SampleEncoding::kPcm;
+    std::optional<uint64_t> dataBytes; // none: until the end of the stream
 };
 
-// Reads a RIFF (or RF64) WAVE header with integer PCM samples, plain or extensible. False with
-// a reason in plain English when the stream holds something else or ends first.
+// Reads a RIFF, RF64 or Wave64 header with integer PCM, float, mu-law or A-law samples, plain
+// or extensible. False with a reason in plain English when the stream holds something else or
+// ends first.
 bool ReadStreamWaveHeader(ByteInput& in, StreamWaveHeader& header, std::string& reason);
 
 } // namespace sorvel::tools

@@ -87,8 +87,8 @@ uint64_t ResampledCount(uint64_t frames, uint32_t rate)
 
 bool CheckSourceRate(uint32_t rate, std::string& reason)
 {
-    if (rate == 0) {
-        reason = "the sample rate is 0 Hz";
+    if (rate == 0 || rate > kMaxSourceRate) {
+        reason = "damaged: a sample rate of " + std::to_string(rate) + " Hz";
         return false;
     }
     if (rate < kMinSourceRate) {
@@ -104,6 +104,10 @@ bool PlanAnalysisConversion(const WaveFormat& format, uint32_t dataBytes, Analys
 {
     if (format.nChannels == 0) {
         reason = "the format has no channels";
+        return false;
+    }
+    if (format.wBitsPerSample == 0 || format.wBitsPerSample > kMaxHeaderBits) {
+        reason = "damaged: " + std::to_string(format.wBitsPerSample) + " bits per sample";
         return false;
     }
     if (format.wBitsPerSample > kMaxBits) {

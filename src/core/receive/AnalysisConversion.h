@@ -16,6 +16,10 @@ namespace sorvel {
 
 // Lowest rate that still carries the DTMF band (up to 1633 Hz) with room for the filter.
 constexpr uint32_t kMinSourceRate = 4000;
+// Above the highest rate any recorder writes: a header claiming more is damaged.
+constexpr uint32_t kMaxSourceRate = 768000;
+// Above the widest sample any format has: a header claiming more (or 0) is damaged.
+constexpr uint16_t kMaxHeaderBits = 64;
 
 struct AnalysisConversion {
     uint32_t rate = kSampleRate; // source frames per second
@@ -41,7 +45,8 @@ struct AnalysisConversion {
 // Analysis samples of frames at rate when resampled: round(frames x 11025 / rate).
 uint64_t ResampledCount(uint64_t frames, uint32_t rate);
 
-// Refuses a rate of 0 or below kMinSourceRate: false with a reason in plain English.
+// Refuses a rate of 0, below kMinSourceRate or above kMaxSourceRate: false with a reason in
+// plain English.
 bool CheckSourceRate(uint32_t rate, std::string& reason);
 
 // Plans the conversion of a data chunk of dataBytes bytes; false with a reason in plain
