@@ -11,7 +11,7 @@ namespace {
 // Block tests: each a ratio of powers.
 constexpr double kGroupRatio = 3.98;       // 6 dB: the strongest tone of a group over each other one
 constexpr double kPairShareMin = 0.35;     // the pair's share of the block's energy (speech guard)
-constexpr double kBlockTwistDb = 13.0;     // either way, before offsets are corrected for
+constexpr double kBlockTwist = 19.95; // 13 dB either way, before offsets are corrected for
 constexpr double kBlockFloorSlackDb = 6.0; // a block holding part of a tone at the floor still counts
 // Tone tests, over the whole tone.
 constexpr double kMinToneSeconds = 0.031; // 40 ms taken, 23 ms refused
@@ -65,8 +65,7 @@ int DigitTracker::Classify(const Block& b) const
         if (k != col && pc < kGroupRatio * p[4 + k])
             return -1;
     }
-    const double twist = Db(pc / pr);
-    if (twist > kBlockTwistDb || twist < -kBlockTwistDb)
+    if (pc > kBlockTwist * pr || pr > kBlockTwist * pc)
         return -1;
     // A pure pair over 2H samples: (pr + pc) = H * energy.
     if (pr + pc < kPairShareMin * m_half * b.energy)
