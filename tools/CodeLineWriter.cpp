@@ -6,6 +6,38 @@
 
 namespace sorvel::tools {
 
+namespace {
+
+// A name on a text line: as it is with --null (the reader splits at NUL bytes), else with its
+// control characters escaped, so that a newline or an escape sequence in a name cannot break
+// the one-record-a-line output.
+std::string TextName(const std::string& file, bool raw)
+{
+    const std::string name = file == kStandardInput ? std::string(kStandardInputLabel) : file;
+    return raw ? name : EscapeControls(name);
+}
+
+} // namespace
+
+std::string CodeLineWriter::ShownName(const std::string& file) const
+{
+    return TextName(file, m_format.nullAfterName);
+}
+
+std::string CodeLineWriter::FormatName(const std::string& file) const
+{
+    if (m_format.json)
+        return JsonLine().String("file", file).Text();
+    return ShownName(file) + (m_format.nullAfterName ? '\0' : '\n');
+}
+
+bool CodeLineWriter::WriteName(const std::string& file)
+{
+    const std::string line = FormatName(file);
+    std::fwrite(line.data(), 1, line.size(), m_out);
+    return !std::ferror(m_out);
+}
+
 CodeLineWriter::CodeLineWriter(std::FILE* out, LineFormat format, const CodeBookNamer* namer)
     : m_out(out), m_format(format), m_namer(namer)
 {
@@ -24,7 +56,7 @@ std::string CodeLineWriter::Format(const std::string& file, const FoundCode& fou
     }
     std::string line;
     if (m_format.prefix)
-        line += (file == kStandardInput ? std::string(kStandardInputLabel) : file) + ":";
+        line += ShownName(file) + (m_format.nullAfterName ? '\0' : ':');
     // The channel as grep -n puts a line number: after the file name, before the line.
     if (found.channel != 0)
         line += std::to_string(found.channel) + ":";

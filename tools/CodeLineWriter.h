@@ -14,6 +14,7 @@ struct LineFormat {
     bool prefix = false; // text: the file name and a colon before each line
     bool times = false;  // text: the seconds and a tab before the code
     bool json = false;
+    bool nullAfterName = false; // text: a NUL byte after the name instead of the colon, name unescaped
 };
 
 class CodeLineWriter {
@@ -28,8 +29,13 @@ class CodeLineWriter {
 
     // The line as written, without writing it.
     std::string Format(const std::string& file, const FoundCode& found) const;
+    // The name of an input without a code (-L): text, or JSON {"file": ...}.
+    std::string FormatName(const std::string& file) const;
+    bool WriteName(const std::string& file);
 
   private:
+    std::string ShownName(const std::string& file) const;
+
     std::FILE* m_out;
     LineFormat m_format;
     const CodeBookNamer* m_namer;

@@ -42,6 +42,12 @@ void PrintDecodeUsage(std::FILE* out)
                  "  --book FILE       name each code from a code book (\"dtmflst.dt\" format): a tab\n"
                  "                    and the title of the first entry holding exactly that code\n"
                  "  --json            one JSON object a line: file, time, code, name\n"
+                 "  -H, --with-filename  the file name before every line, also for one FILE\n"
+                 "  -h, --no-filename    no file name, also for several FILEs\n"
+                 "  -L, --files-without-codes  the names of the FILEs without a code, instead of codes\n"
+                 "  --null            a NUL byte after each file name instead of the colon or line\n"
+                 "                    end, for names that hold any byte (xargs -0); names are\n"
+                 "                    written as they are, control characters otherwise as \\xNN\n"
                  "  --blank SECONDS   silence that ends a code, 0-32767 (default 3)\n"
                  "  --min-length N    leave out codes shorter than N characters (default 1)\n"
                  "  --times           put the onset of each code's last symbol after a pause\n"
@@ -51,8 +57,10 @@ void PrintDecodeUsage(std::FILE* out)
                  "  --trigger N       trigger level: 0 none, N = -5N dB (default 2, -10dB)\n"
                  "  --live            the rules of live reception instead of file analysis\n"
                  "                    for files (a stream keeps the file analysis)\n"
-                 "Exit status: 0 all files decoded, 1 a file could not be read or the output not\n"
-                 "written (the other files are still decoded), 2 bad arguments or code book.\n");
+                 "Exit status: 0 every input read to its end (a stream ended by SIGINT or SIGTERM\n"
+                 "counts) and every line written; 1 an input could not be read or the output not\n"
+                 "written (the other inputs are still decoded); 2 bad arguments or code book;\n"
+                 "130 or 143 SIGINT or SIGTERM stopped the run before every input was decoded.\n");
 }
 
 namespace {
@@ -129,9 +137,18 @@ int ParseDecodeArgs(int argc, char** argv, DecodeOptions& o)
             optionsEnded = true;
             continue;
         }
-        if (arg == "--help" || arg == "-h") {
+        if (arg == "--help") {
             PrintDecodeUsage(stdout);
             return -1;
+        }
+        // As grep takes them.
+        if (arg == "-H" || arg == "--with-filename" || arg == "-h" || arg == "--no-filename") {
+            o.withFilename = arg == "-H" || arg == "--with-filename";
+            continue;
+        }
+        if (arg == "-L" || arg == "--files-without-codes" || arg == "--null") {
+            (arg == "--null" ? o.nullAfterName : o.filesWithoutCodes) = true;
+            continue;
         }
         if (IsProgramOption(arg) && programOption.empty())
             programOption = arg;

@@ -1,5 +1,6 @@
 // decode: the codes in sound files or a stream, found as the program's wave-file analysis
 // (or, for a stream, its live reception) finds them.
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -65,14 +66,27 @@ int RunDecode(int argc, char** argv)
             return kExitUsage;
         }
     }
-    const LineFormat format{o.files.size() > 1, o.times, o.json};
+    const LineFormat format{o.withFilename.value_or(o.files.size() > 1), o.times, o.json, o.nullAfterName};
     CodeLineWriter writer(stdout, format, namer ? &*namer : nullptr);
     std::mutex outputLock; // a stream's lines come from its decoder, also on the signal thread
     bool writeFailed = false;
     bool readFailed = false;
+    std::size_t doneCount = 0;   // inputs whose codes are all out, in order
+    bool streamHadCode = false;  // -L: the running stream found one
     auto write = [&](const std::string& file, const FoundCode& found, bool flush) {
+        if (o.filesWithoutCodes) {
+            streamHadCode = true;
+            return;
+        }
         if (!writeFailed && !writer.Write(file, found, flush))
             writeFailed = true;
+    };
+    // The end of the run: output not written is a failure whatever else happened.
+    auto outputFailed = [&] {
+        if (!writeFailed && std::fflush(stdout) == 0 && !std::ferror(stdout))
+            return false;
+        std::fprintf(stderr, "sorvel-dtmf decode: cannot write the codes\n");
+        return true;
     };
 
     // Streams print as they go, so each is decoded on this thread at its turn; the stop
@@ -82,15 +96,30 @@ int RunDecode(int argc, char** argv)
         streams.push_back(IsStream(file));
     std::mutex streamLock;
     DecodePipeline* running = nullptr;
-    std::unique_ptr<StopSignals> stop;
-    if (std::find(streams.begin(), streams.end(), true) != streams.end()) {
-        // Before the workers start, so that none of them takes the signals.
-        stop = std::make_unique<StopSignals>([&] {
+    // Before the workers start, so that none of them takes the signals. A stream that runs
+    // is ended by them as by its end; inputs not reached are told, and the status says so.
+    const auto stop = std::make_unique<StopSignals>([&](int signal) {
+        bool streamEnded = false;
+        {
             std::lock_guard<std::mutex> hold(streamLock);
-            if (running)
+            if (running) {
                 running->Finish();
-        });
-    }
+                streamEnded = true;
+            }
+        }
+        // Held until the process ends: nothing is written after what is told here.
+        std::unique_lock<std::mutex> hold(outputLock);
+        hold.release();
+        if (streamEnded && o.filesWithoutCodes && !streamHadCode && !writeFailed && !writer.WriteName(o.files[doneCount]))
+            writeFailed = true;
+        const std::size_t left = o.files.size() - doneCount - (streamEnded ? 1 : 0);
+        if (left > 0)
+            std::fprintf(stderr, "sorvel-dtmf decode: stopped by %s: %zu of %zu inputs not decoded\n",
+                         signal == SIGINT ? "SIGINT" : "SIGTERM", left, o.files.size());
+        if (outputFailed())
+            return kExitFailure;
+        return left > 0 ? 128 + signal : readFailed ? kExitFailure : kExitOk;
+    });
     OrderedWork work;
     work.count = o.files.size();
     work.threads = o.jobs != 0 ? o.jobs : DefaultJobs();
@@ -103,6 +132,10 @@ int RunDecode(int argc, char** argv)
         if (!streams[i])
             return DecodeFile(file, o, readAhead);
         DecodeResult r;
+        {
+            std::lock_guard<std::mutex> hold(outputLock);
+            streamHadCode = false;
+        }
         DecodePipeline stream(o, true, [&](FoundCode found) {
             std::lock_guard<std::mutex> hold(outputLock);
             write(file, found, true);
@@ -121,6 +154,9 @@ int RunDecode(int argc, char** argv)
         std::lock_guard<std::mutex> hold(outputLock);
         for (const FoundCode& found : r.codes)
             write(o.files[i], found, false);
+        if (o.filesWithoutCodes && r.ok && r.codes.empty() && !(streams[i] && streamHadCode) && !writeFailed &&
+            !writer.WriteName(o.files[i]))
+            writeFailed = true;
         if (!writeFailed && !writer.Flush())
             writeFailed = true;
         if (!r.ok) {
@@ -129,14 +165,12 @@ int RunDecode(int argc, char** argv)
         } else if (!r.warning.empty()) {
             Report(o.files[i], "warning: ", r.warning);
         }
+        ++doneCount;
     };
     RunInOrder(work);
-    stop.reset();
-
-    if (writeFailed || std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        std::fprintf(stderr, "sorvel-dtmf decode: cannot write the codes\n");
+    std::lock_guard<std::mutex> hold(outputLock); // a late signal finds the run over
+    if (outputFailed())
         return kExitFailure;
-    }
     return readFailed ? kExitFailure : kExitOk;
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,9 @@ struct DecodeOptions {
     bool live = false;
     bool times = false;
     bool json = false;
+    std::optional<bool> withFilename; // -H / -h; none: names when more than one input
+    bool filesWithoutCodes = false;   // -L: the names of the inputs without a code, instead of codes
+    bool nullAfterName = false;       // --null: a NUL byte, not a colon or line end, after a name
     unsigned jobs = 0; // 0: one per core
     uint32_t rawRate = 0;
     RawFormat raw; // of --raw

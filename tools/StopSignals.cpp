@@ -22,7 +22,7 @@ sigset_t StopSet()
 
 } // namespace
 
-StopSignals::StopSignals(std::function<void()> onStop) : m_onStop(std::move(onStop))
+StopSignals::StopSignals(std::function<int(int)> onStop) : m_onStop(std::move(onStop))
 {
     const sigset_t set = StopSet();
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
@@ -30,10 +30,10 @@ StopSignals::StopSignals(std::function<void()> onStop) : m_onStop(std::move(onSt
         int signal = 0;
         if (sigwait(&set, &signal) != 0 || signal == SIGUSR2)
             return;
-        m_onStop();
+        const int status = m_onStop(signal);
         std::fflush(nullptr);
         // Other threads may still be inside a read: end without running destructors.
-        _exit(0);
+        _exit(status);
     });
 }
 

@@ -11,16 +11,16 @@ namespace sorvel::tools {
 class StopSignals {
   public:
     // Blocks both signals in the calling thread and every thread it starts later, so call
-    // it before starting other threads. onStop runs on the signal thread; the process ends
-    // with exit status 0 once it returns.
-    explicit StopSignals(std::function<void()> onStop);
+    // it before starting other threads. onStop runs on the signal thread with the signal; the
+    // process ends with the exit status it returns.
+    explicit StopSignals(std::function<int(int signal)> onStop);
     // Unblocks the signals again: a signal that arrives later has its default action.
     ~StopSignals();
     StopSignals(const StopSignals&) = delete;
     StopSignals& operator=(const StopSignals&) = delete;
 
   private:
-    std::function<void()> m_onStop;
+    std::function<int(int)> m_onStop;
     std::thread m_thread;
 };
 
