@@ -96,13 +96,15 @@ decoders=()
 # A code holds at most 512 characters, and these digits never pause long enough to end one,
 # so with the default options only the first 512 can come out. `--blank 0` ends a code at
 # every digit after a gap: the same decoding, with each digit printed on a line of its own.
-((peers_only)) || decoders+=(ours ours_b0)
+# The standard detector is the default; `--detector program` is the program's own analysis.
+((peers_only)) || decoders+=(ours ours_b0 ours_prog)
 decoders+=(multimon spandsp)
 
 label() {
     case "$1" in
     ours) echo "sorvel-dtmf" ;;
-    ours_b0) echo "sorvel-dtmf --blank 0" ;;
+    ours_b0) echo "standard --blank 0" ;;
+    ours_prog) echo "program --blank 0" ;;
     multimon) echo "multimon-ng" ;;
     spandsp) echo "spandsp" ;;
     esac
@@ -114,6 +116,7 @@ run_decoder() {
     case "$name" in
     ours) "$work/run_timed" "$times" "$out" "$ours" decode "$wav" 2>"$err" || status=$? ;;
     ours_b0) "$work/run_timed" "$times" "$out" "$ours" decode "$wav" --blank 0 2>"$err" || status=$? ;;
+    ours_prog) "$work/run_timed" "$times" "$out" "$ours" decode "$wav" --detector program --blank 0 2>"$err" || status=$? ;;
     multimon) "$work/run_timed" "$times" "$out" multimon-ng -a DTMF -t raw "$raw22" 2>"$err" || status=$? ;;
     spandsp) "$work/run_timed" "$times" "$out" "$work/spandsp_dtmf" "$raw8" 2>"$err" || status=$? ;;
     esac
@@ -174,11 +177,13 @@ if ((!peers_only)); then
     echo
     ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.3f", (b > 0 ? a / b : 0)}'; }
     verdict() { awk -v r="$1" -v lim="$2" 'BEGIN {print ((r <= lim) ? "met" : "not met")}'; }
-    wm=$(ratio "${med[ours_b0]}" "${med[multimon]}")
-    ws=$(ratio "${med[ours_b0]}" "${med[spandsp]}")
-    cm=$(ratio "${cpu[ours_b0]}" "${cpu[multimon]}")
-    cs=$(ratio "${cpu[ours_b0]}" "${cpu[spandsp]}")
-    echo "ours = sorvel-dtmf --blank 0, the run that hands over every digit; ratios of medians, wall (cpu)"
-    echo "ours/multimon-ng: $wm ($cm)  goal: at most 0.5, twice multimon-ng's speed: $(verdict "$wm" 0.5)"
-    echo "ours/spandsp:     $ws ($cs)  goal: at most 1.0, spandsp's speed or better: $(verdict "$ws" 1.0)"
+    for d in ours_b0 ours_prog; do
+        wm=$(ratio "${med[$d]}" "${med[multimon]}")
+        ws=$(ratio "${med[$d]}" "${med[spandsp]}")
+        cm=$(ratio "${cpu[$d]}" "${cpu[multimon]}")
+        cs=$(ratio "${cpu[$d]}" "${cpu[spandsp]}")
+        echo "ours = sorvel-dtmf decode $(label "$d"), the run that hands over every digit; ratios of medians, wall (cpu)"
+        echo "ours/multimon-ng: $wm ($cm)  goal: at most 0.5, twice multimon-ng's speed: $(verdict "$wm" 0.5)"
+        echo "ours/spandsp:     $ws ($cs)  goal: at most 1.0, spandsp's speed or better: $(verdict "$ws" 1.0)"
+    done
 fi
