@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to the stream decoder's WAV header reader and then to the conversion
 // of the samples behind it, as `sorvel-dtmf decode -` reads a pipe, in pieces that line up
-// with nothing. Besides crashes and sanitizer reports it checks that the conversion never gives
-// more samples than the bytes could hold.
+// with nothing, for either detector. Besides crashes and sanitizer reports it checks that the
+// conversion never gives more samples than the bytes could hold, and floats only within full
+// scale.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "PcmFloat.h"
 #include "StreamWaveHeader.h"
 #include "fuzz/MemFile.h"
 #include "receive/AnalysisConverter.h"
@@ -68,5 +70,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Every n-th frame, or about rate / 11025 of them, plus what the filter's tail rounds to.
     const double most = plan.resample ? frames * 11025.0 / plan.rate + 64 : frames / plan.step + 1.0;
     Check(out.size() <= most);
+
+    std::vector<float> values(std::size_t{frames} * (plan.frameBytes / plan.sampleBytes));
+    sorvel::tools::PcmToFloat(bytes.data(), plan.sampleBytes, values.size(), values.data());
+    for (const float v : values)
+        Check(v >= -1.0f && v <= 1.0f);
     return 0;
 }

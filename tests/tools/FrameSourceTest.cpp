@@ -1,0 +1,149 @@
+// The sources the standard detector reads: every channel of a file or stream at its own rate,
+// as floats of full scale 1.0, the same values whichever reader takes the file; bad input
+// refused with the reason the program's own reader gives.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "FrameSource.h"
+#include "PcmFloat.h"
+#include "sound/WavBytes.h"
+
+namespace sorvel {
+namespace {
+
+using test::Chunk;
+using test::Fmt;
+using test::Riff;
+using tools::FrameSource;
+using tools::OpenFrameSource;
+
+struct SampleCase {
+    const char* name;
+    std::string bytes;
+    uint32_t sampleBytes;
+    float value;
+};
+
+void PrintTo(const SampleCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class PcmFloatTest : public ::testing::TestWithParam<SampleCase> {};
+
+TEST_P(PcmFloatTest, GivesTheSampleOnTheScaleOfOne)
+{
+    float out = 99;
+    tools::PcmToFloat(reinterpret_cast<const uint8_t*>(GetParam().bytes.data()), GetParam().sampleBytes, 1,
+                      &out);
+    EXPECT_FLOAT_EQ(out, GetParam().value);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, PcmFloatTest,
+                         ::testing::Values(SampleCase{"U8Silence", "\x80", 1, 0.0f},
+                                           SampleCase{"U8Lowest", std::string(1, '\0'), 1, -1.0f},
+                                           SampleCase{"U8Highest", "\xff", 1, 127.0f / 128},
+                                           SampleCase{"S16Lowest", std::string("\x00\x80", 2), 2, -1.0f},
+                                           SampleCase{"S16Half", std::string("\x00\x40", 2), 2, 0.5f},
+                                           SampleCase{"S16MinusOne", "\xff\xff", 2, -1.0f / 32768},
+                                           SampleCase{"S24Quarter", std::string("\x00\x00\x20", 3), 3, 0.25f},
+                                           SampleCase{"S24MinusOne", "\xff\xff\xff", 3, -1.0f / 8388608},
+                                           SampleCase{"S32Lowest", std::string("\x00\x00\x00\x80", 4), 4,
+                                                      -1.0f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+std::vector<float> ReadAll(FrameSource& source)
+{
+    std::vector<float> all;
+    std::vector<float> piece(7 * source.Channels());
+    for (long n; (n = source.Read(piece.data(), 7)) > 0;)
+        all.insert(all.end(), piece.begin(), piece.begin() + n * source.Channels());
+    return all;
+}
+
+// Three frames of a 24-bit file with three channels.
+const std::string kThreeChannels24 =
+    Riff(Fmt{.channels = 3, .rate = 16000, .bits = 24}.Bytes() + Chunk("data", std::string("\x00\x00\x40"
+                                                                                           "\x00\x00\xc0"
+                                                                                           "\x00\x00\x00"
+                                                                                           "\x00\x00\x20"
+                                                                                           "\x00\x00\x00"
+                                                                                           "\xff\xff\x7f"
+                                                                                           "\x00\x00\x00"
+                                                                                           "\x00\x00\x00"
+                                                                                           "\x00\x00\x80",
+                                                                                           27)));
+const std::vector<float> kThreeChannelValues = {0.5f, -0.5f, 0.0f, 0.25f, 0.0f, 8388607.0f / 8388608,
+                                                0.0f, 0.0f,  -1.0f};
+
+class FrameSourceTest : public ::testing::Test {
+  protected:
+    std::string Write(const std::string& bytes)
+    {
+        test::WriteBytes(m_path, bytes);
+        return m_path;
+    }
+    ~FrameSourceTest() override { std::remove(m_path.c_str()); }
+    std::string m_path = test::TempWavPath("-frames");
+};
+
+TEST_F(FrameSourceTest, AFileGivesEveryChannelAtItsOwnRate)
+{
+    std::string error;
+    const auto source = OpenFrameSource(Write(kThreeChannels24), 0, {}, error);
+    ASSERT_TRUE(source) << error;
+    EXPECT_EQ(source->Rate(), 16000u);
+    EXPECT_EQ(source->Channels(), 3u);
+    EXPECT_EQ(ReadAll(*source), kThreeChannelValues);
+}
+
+TEST_F(FrameSourceTest, LibsndfileGivesTheSameValuesAsTheProgramsReader)
+{
+    // The same samples as FLAC, which only libsndfile reads.
+    const std::string path = Write(kThreeChannels24);
+    const std::string flac = m_path + ".flac";
+    ASSERT_EQ(std::system(("sox -q '" + path + "' '" + flac + "'").c_str()), 0);
+    std::string error;
+    const auto source = OpenFrameSource(flac, 0, {}, error);
+    std::remove(flac.c_str());
+    ASSERT_TRUE(source) << error;
+    EXPECT_EQ(source->Channels(), 3u);
+    EXPECT_EQ(ReadAll(*source), kThreeChannelValues);
+}
+
+TEST_F(FrameSourceTest, BrokenFilesAreRefusedWithTheProgramReadersReason)
+{
+    std::string error;
+    EXPECT_FALSE(
+        OpenFrameSource(Write(Riff(Fmt{.channels = 0}.Bytes() + Chunk("data", "abcd"))), 0, {}, error));
+    EXPECT_EQ(error, "the format has no channels");
+    EXPECT_FALSE(
+        OpenFrameSource(Write(Riff(Fmt{.rate = 3000}.Bytes() + Chunk("data", "abcd"))), 0, {}, error));
+    EXPECT_NE(error.find("too low"), std::string::npos) << error;
+    EXPECT_FALSE(OpenFrameSource(m_path + ".none", 0, {}, error));
+    EXPECT_NE(error.find("cannot open the file"), std::string::npos) << error;
+}
+
+TEST_F(FrameSourceTest, AStreamHandsOverWholeFramesOnly)
+{
+    // Raw 16-bit mono through a pipe, its last byte half a sample: dropped.
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const std::string bytes = std::string("\x00\x40\x00\xc0\x01", 5);
+    ASSERT_EQ(write(fds[1], bytes.data(), bytes.size()), 5);
+    close(fds[1]);
+    std::string error;
+    const std::string path = "/dev/fd/" + std::to_string(fds[0]);
+    const auto source = OpenFrameSource(path, 8000, {}, error);
+    close(fds[0]);
+    ASSERT_TRUE(source) << error;
+    EXPECT_EQ(source->Rate(), 8000u);
+    EXPECT_EQ(ReadAll(*source), (std::vector<float>{0.5f, -0.5f}));
+}
+
+} // namespace
+} // namespace sorvel
