@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   pulseaudio pulseaudio-utils
-  sox multimon-ng libspandsp-dev espeak-ng dtmf2num
+  sox multimon-ng libspandsp-dev parallel espeak-ng dtmf2num
   libsoxr-dev libsndfile1-dev libsox-fmt-all flac vorbis-tools
   xvfb xauth fonts-ipafont-gothic qt6-qpa-plugins xdotool
   desktop-file-utils appstream librsvg2-bin dpkg-dev man-db groff-base gzip
