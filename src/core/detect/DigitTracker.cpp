@@ -27,7 +27,7 @@ constexpr double kExactOffset = 0.0025; // relative, both tones
 constexpr double kExactShareMin = 0.42;
 constexpr double kFloorToleranceDb = 1.0; // a tone measured this far under the floor is at it
 constexpr int kMinHits = 2;
-constexpr int kMaxMisses = 4; // blocks without the pair that still count as a break, not a pause
+constexpr int kMaxMisses = 5; // blocks without the pair that still count as a break, not a pause
 
 double Db(double ratio)
 {
