@@ -43,6 +43,9 @@ ours=$build/sorvel-dtmf
 [[ -x "$ours" ]] || die "$ours not found; build it first (cmake -S $top -B $build -G Ninja && ninja -C $build sorvel-dtmf)"
 "$ours" decode --help 2>&1 | grep -q -- "--detector" || die "$ours has no --detector option; rebuild it"
 
+# sox's warnings about clipped samples in the speech mixes are expected: keep them off the table.
+export SOX_OPTS="-V1"
+
 work=$(mktemp -d "${TMPDIR:-/tmp}/standard_accuracy.XXXXXX")
 if [[ -n "${KEEP:-}" ]]; then
     trap 'echo "corpus kept in $work"' EXIT
