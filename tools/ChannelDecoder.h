@@ -15,9 +15,12 @@ class ChannelDecoder {
     virtual void End() = 0;
     // Why decoding could not go on (memory), or empty.
     const std::string& Error() const { return m_error; }
+    // What the input made the decoder do that its reader should know (a code split), or empty.
+    const std::string& Warning() const { return m_warning; }
 
   protected:
     std::string m_error;
+    std::string m_warning;
 };
 
 } // namespace sorvel::tools

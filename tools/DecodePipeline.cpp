@@ -251,8 +251,11 @@ bool DecodePipeline::RunChannels(const std::string& path, std::string& error)
         if (got <= 0) {
             if (got < 0)
                 error = source->Error();
-            m_warning = source->Warning();
             FinishLocked();
+            m_warning = source->Warning();
+            for (const auto& decoder : m_channels)
+                if (m_warning.empty())
+                    m_warning = decoder->Warning();
             return got == 0;
         }
         FeedChannels(frames.data(), static_cast<std::size_t>(got), channels);

@@ -1,11 +1,18 @@
 // info: the format and comment of a WAV file, or why it cannot be read.
 #include <iconv.h>
+#include <sndfile.h>
 
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "Commands.h"
+#include "FrameSource.h"
+#include "SndfileOpen.h"
+#include "Utf8Text.h"
 #include "sound/CWaveIO.h"
 
 namespace sorvel::tools {
@@ -15,7 +22,9 @@ namespace {
 void PrintInfoUsage(std::FILE* out)
 {
     std::fprintf(out, "usage: sorvel-dtmf info FILE\n"
-                      "  Prints the rate, channels, bits, frames and comment of a RIFF WAVE file.\n");
+                      "  Describes a sound file as decode reads it: its format, encoding, rate, channels,\n"
+                      "  bits (of integer PCM), frames, length, and the comment of the program's own\n"
+                      "  files (voice records).\n");
 }
 
 // Appends the UTF-8 of the one CP932 character in [p, p + len); false when it is none.
@@ -69,15 +78,40 @@ std::string CommentForTerminal(const std::string& cp932)
     return out;
 }
 
-const char* LoadCodeReason(int code)
+// What libsndfile calls the container and the encoding of the file; empty when it cannot open it
+// (a WAV file whose sizes are placeholders, which decode still reads).
+struct FormatNames {
+    std::string format;
+    std::string encoding;
+    int bits = 0; // of an integer PCM sample, 0 for other encodings
+};
+
+FormatNames NamesOf(const std::string& path)
 {
-    switch (code) {
-    case kLoadCannotOpen: return "the file cannot be opened for reading";
-    case kLoadNotPcmWave: return "not a PCM RIFF WAVE file";
-    case kLoadNoMemory: return "the sample buffer cannot be allocated";
-    case kLoadShortRead: return "the samples cannot be read in full";
-    default: return "unknown load failure";
+    FormatNames names;
+    SF_INFO info{};
+    std::string reason;
+    SNDFILE* file = OpenWithSndfile(path, info, reason);
+    if (!file)
+        return names;
+    SF_FORMAT_INFO major{};
+    major.format = info.format & SF_FORMAT_TYPEMASK;
+    if (sf_command(nullptr, SFC_GET_FORMAT_INFO, &major, sizeof major) == 0 && major.name)
+        names.format = major.name;
+    SF_FORMAT_INFO sub{};
+    sub.format = info.format & SF_FORMAT_SUBMASK;
+    if (sf_command(nullptr, SFC_GET_FORMAT_INFO, &sub, sizeof sub) == 0 && sub.name)
+        names.encoding = sub.name;
+    switch (info.format & SF_FORMAT_SUBMASK) {
+    case SF_FORMAT_PCM_S8:
+    case SF_FORMAT_PCM_U8: names.bits = 8; break;
+    case SF_FORMAT_PCM_16: names.bits = 16; break;
+    case SF_FORMAT_PCM_24: names.bits = 24; break;
+    case SF_FORMAT_PCM_32: names.bits = 32; break;
+    default: break;
     }
+    sf_close(file);
+    return names;
 }
 
 } // namespace
@@ -102,16 +136,37 @@ int RunInfo(int argc, char** argv)
         std::fprintf(stderr, "sorvel-dtmf info: no FILE given (see 'sorvel-dtmf info --help')\n");
         return kExitUsage;
     }
-    CWaveIO wave;
-    const int code = wave.LoadWave(file);
-    if (code != kLoadOk) {
-        std::fprintf(stderr, "sorvel-dtmf info: %s: load code %d: %s\n", file.c_str(), code,
-                     LoadCodeReason(code));
+    // What decode reads, read as decode reads it: the length is what can be decoded.
+    std::string error;
+    const std::unique_ptr<FrameSource> source = OpenFrameSource(file, 0, RawFormat{}, error);
+    if (!source) {
+        std::fprintf(stderr, "sorvel-dtmf info: %s: %s\n", EscapeControls(file).c_str(), error.c_str());
         return kExitFailure;
     }
-    const WaveFormat& f = wave.Format();
-    std::printf("rate: %u Hz\nchannels: %u\nbits: %u\nframes: %u\ncomment: %s\n", f.nSamplesPerSec,
-                f.nChannels, f.wBitsPerSample, wave.FrameCount(), CommentForTerminal(wave.m_comment).c_str());
+    std::vector<float> piece(std::size_t{4096} * source->Channels());
+    uint64_t frames = 0;
+    for (long got; (got = source->Read(piece.data(), 4096)) != 0;) {
+        if (got < 0) {
+            std::fprintf(stderr, "sorvel-dtmf info: %s: %s\n", EscapeControls(file).c_str(),
+                         source->Error().c_str());
+            return kExitFailure;
+        }
+        frames += static_cast<uint64_t>(got);
+    }
+    const FormatNames names = NamesOf(file);
+    // The comment of the program's own files (voice records among them).
+    CWaveIO wave;
+    const std::string comment = wave.LoadComment(file) == kLoadOk ? CommentForTerminal(wave.m_comment) : "";
+    std::printf("format: %s\nencoding: %s\nrate: %u Hz\nchannels: %u\n",
+                names.format.empty() ? "WAV (as a stream)" : names.format.c_str(),
+                names.encoding.empty() ? "PCM" : names.encoding.c_str(), source->Rate(), source->Channels());
+    if (names.bits != 0)
+        std::printf("bits: %d\n", names.bits);
+    std::printf("frames: %llu\nlength: %.3f s\ncomment: %s\n", static_cast<unsigned long long>(frames),
+                static_cast<double>(frames) / source->Rate(), comment.c_str());
+    if (!source->Warning().empty())
+        std::fprintf(stderr, "sorvel-dtmf info: %s: warning: %s\n", EscapeControls(file).c_str(),
+                     source->Warning().c_str());
     return kExitOk;
 }
 

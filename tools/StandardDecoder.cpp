@@ -27,6 +27,9 @@ void StandardDecoder::End()
 
 void StandardDecoder::HandOver(const AssembledCode& code)
 {
+    if (code.full && m_warning.empty())
+        m_warning = "a code reached " + std::to_string(kMaxCodeDigits) +
+                    " digits without a pause; the digits after it start a new code";
     if (code.code.empty() || code.code.size() < m_minLength)
         return;
     // The time of a code as the program's analysis gives it: the onset of its last key after a

@@ -80,6 +80,21 @@ TEST(DecodeOutputJson, EscapesANewlineInTheFileName)
     EXPECT_EQ(run.out.rfind("{\"file\": \"" + dir.Path().string() + "/new\\nline.wav\"", 0), 0u) << run.out;
 }
 
+TEST(DecodeLongRun, NoDigitIsDroppedFromA600DigitRun)
+{
+    std::string digits;
+    for (int i = 0; i < 600; ++i)
+        digits += "0123456789ABCD*#"[i % 16];
+    test::TempFile file;
+    test::WriteWav(file.path, TestSignal().Silence(200).Code(digits, 60, 60).Silence(500));
+    const ToolRun run = RunTool({"decode", file.path});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, digits.substr(0, 512) + "\n" + digits.substr(512) + "\n");
+    EXPECT_EQ(run.err, "sorvel-dtmf decode: " + file.path +
+                           ": warning: a code reached 512 digits without a pause; the digits after it start a "
+                           "new code\n");
+}
+
 class DecodeStopWithFilesPending : public ::testing::TestWithParam<int> {};
 
 // A stop signal while inputs are pending: the codes of what was decoded, how many were not,

@@ -103,15 +103,16 @@ TEST(SorvelDtmfInfo, PrintsTheFormatOfAnEncodedFile)
     ASSERT_EQ(RunTool({"encode", "1", "-o", out.path}).exitCode, 0);
     const ToolRun run = RunTool({"info", out.path});
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.out, "rate: 11025 Hz\nchannels: 1\nbits: 16\nframes: 4307\ncomment: \n");
+    EXPECT_EQ(run.out, "format: WAV (Microsoft)\nencoding: Signed 16 bit PCM\nrate: 11025 Hz\nchannels: 1\nbits: 16\n"
+                       "frames: 4307\nlength: 0.391 s\ncomment: \n");
 }
 
 TEST(SorvelDtmfInfo, PrintsAVoiceRecordsCommentAsUtf8)
 {
     const ToolRun run = RunTool({"info", std::string(SORVEL_TEST_DATA) + "/wav/voice-record-11025-1-8.wav"});
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.out, "rate: 11025 Hz\nchannels: 1\nbits: 8\nframes: 7\n"
-                       "comment: Sorvelintaka 受信記録  24/05/17 09:30 ｺｰﾄﾞ:123 (test)\n");
+    EXPECT_EQ(run.out, "format: WAV (Microsoft)\nencoding: Unsigned 8 bit PCM\nrate: 11025 Hz\nchannels: 1\nbits: 8\n"
+                       "frames: 7\nlength: 0.001 s\ncomment: Sorvelintaka 受信記録  24/05/17 09:30 ｺｰﾄﾞ:123 (test)\n");
 }
 
 TEST(SorvelDtmfInfo, EscapesControlCharactersOfAComment)
@@ -124,38 +125,48 @@ TEST(SorvelDtmfInfo, EscapesControlCharactersOfAComment)
     EXPECT_NE(run.out.find("comment: a\\x1B[2Jb\\x81\\xFF\n"), std::string::npos) << run.out;
 }
 
-struct BrokenFile {
+struct InfoCase {
     const char* name;
     std::string path;
-    int loadCode;
+    int exitCode;
+    std::string out;     // a part of standard output
+    std::string message; // a part of the line on standard error; empty: none
 };
 
-void PrintTo(const BrokenFile& c, std::ostream* os)
+void PrintTo(const InfoCase& c, std::ostream* os)
 {
     *os << c.name;
 }
 
-class SorvelDtmfInfoBroken : public ::testing::TestWithParam<BrokenFile> {};
+class SorvelDtmfInfoFiles : public ::testing::TestWithParam<InfoCase> {};
 
-TEST_P(SorvelDtmfInfoBroken, FailsWithTheLoadCode)
+// Every file decode reads is described as decode reads it; the others are refused in English.
+TEST_P(SorvelDtmfInfoFiles, DescribesOrSaysWhyNot)
 {
     const ToolRun run = RunTool({"info", GetParam().path});
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.out, "");
-    EXPECT_NE(run.err.find("load code " + std::to_string(GetParam().loadCode) + ": "), std::string::npos)
-        << run.err;
+    EXPECT_EQ(run.exitCode, GetParam().exitCode) << run.err;
+    EXPECT_NE(run.out.find(GetParam().out), std::string::npos) << run.out;
+    if (GetParam().message.empty()) {
+        EXPECT_EQ(run.err, "");
+    } else {
+        EXPECT_EQ(run.err.rfind("sorvel-dtmf info: " + GetParam().path + ": ", 0), 0u) << run.err;
+        EXPECT_NE(run.err.find(GetParam().message), std::string::npos) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    }
 }
 
 const std::string kWavData = std::string(SORVEL_TEST_DATA) + "/wav/";
 
-INSTANTIATE_TEST_SUITE_P(Files, SorvelDtmfInfoBroken,
-                         ::testing::Values(BrokenFile{"Missing", kWavData + "no-such-file.wav", 1},
-                                           BrokenFile{"Garbage", kWavData + "garbage.wav", 2},
-                                           BrokenFile{"BlockAlign0", kWavData + "block-align-0.wav", 2},
-                                           BrokenFile{"TruncatedData", kWavData + "truncated-data.wav", 4},
-                                           BrokenFile{"DataSizeFFFFFFFF", kWavData + "data-size-ffffffff.wav",
-                                                      4}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Files, SorvelDtmfInfoFiles,
+    ::testing::Values(
+        InfoCase{"Missing", kWavData + "no-such-file.wav", 1, "", "cannot open the file (No such file or directory)"},
+        InfoCase{"Directory", std::string(SORVEL_TEST_DATA) + "/wav", 1, "", "is a directory"},
+        InfoCase{"Garbage", kWavData + "garbage.wav", 1, "", "not a sound file that can be read"},
+        InfoCase{"TruncatedData", kWavData + "truncated-data.wav", 0, "frames: 8\n",
+                 "warning: cut short: the data chunk claims 2000 bytes, the file holds 16"},
+        InfoCase{"DataSizeFFFFFFFF", kWavData + "data-size-ffffffff.wav", 0, "rate: 11025 Hz\n", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 

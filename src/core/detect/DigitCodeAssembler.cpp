@@ -14,6 +14,10 @@ void DigitCodeAssembler::Add(const DigitEvent& digit)
     // A digit that starts before the last one ended (never from one detector) counts as no pause.
     if (!m_code.digits.empty() && digit.start >= m_code.end && digit.start - m_code.end >= m_blank)
         HandOver();
+    if (m_code.digits.size() >= kMaxCodeDigits) {
+        m_code.full = true;
+        HandOver();
+    }
     if (m_code.digits.empty())
         m_code.start = digit.start;
     m_code.code.push_back(digit.symbol);

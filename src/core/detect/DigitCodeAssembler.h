@@ -11,11 +11,16 @@
 
 namespace sorvel {
 
+// A code holds at most this many digits, as the program's codes do; a longer run without a
+// pause goes on as a new code rather than losing digits.
+constexpr std::size_t kMaxCodeDigits = 512;
+
 struct AssembledCode {
     std::string code;
     uint64_t start;
     uint64_t end;
     std::vector<DigitEvent> digits;
+    bool full = false; // ended by reaching kMaxCodeDigits, not by a pause
 };
 
 class DigitCodeAssembler {
