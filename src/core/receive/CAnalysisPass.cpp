@@ -1,5 +1,6 @@
 #include "receive/CAnalysisPass.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 
@@ -17,6 +18,7 @@ void CAnalysisPass::ResetForReception(const CWaveIO& ring, uint32_t ringLen)
     m_detector.m_nSymbolLevel = 0;
     m_detector.m_nLevelFloor = 0;
     m_lSymbolPos = 0;
+    m_lSymbolBefore = 0;
     m_lCodeMark = 0;
     m_lAnaPos = 0;
     m_lWritePos = 0;
@@ -31,6 +33,7 @@ void CAnalysisPass::ResetForNewPass()
     m_lCodeMark = 0;
     m_detector.m_lSinceSymbol = 0;
     m_lSymbolPos = 0;
+    m_lSymbolBefore = 0;
     m_lAnaPos = 0;
     m_lWritePos = 0;
     m_cSymbol = 0;
@@ -42,6 +45,7 @@ void CAnalysisPass::ResetForFile(const CWaveIO& file, uint32_t count)
     m_bLive = false;
     m_detector.m_nLevelFloor = 0;
     m_lSymbolPos = 0;
+    m_lSymbolBefore = 0;
     m_lCodeMark = 0;
     m_lAnaPos = 0;
     m_lWritePos = 0;
@@ -75,7 +79,42 @@ int16_t CAnalysisPass::Sample(uint64_t pos) const
 void CAnalysisPass::UpdateBlankCounter()
 {
     if (m_detector.m_lSinceSymbol < m_detector.m_lBlankSamples)
-        m_detector.m_lSinceSymbol = RingDistance(m_lSymbolPos, m_lAnaPos);
+        m_detector.m_lSinceSymbol = RingDistance(m_lSymbolPos, m_lAnaPos) + m_lSymbolBefore;
+}
+
+bool CAnalysisPass::BlankPassedAt(uint32_t pos) const
+{
+    const uint32_t blank = m_detector.m_lBlankSamples;
+    return m_detector.m_lSinceSymbol >= blank || RingDistance(m_lSymbolPos, pos) + m_lSymbolBefore >= blank;
+}
+
+uint32_t CAnalysisPass::SlideWindow()
+{
+    if (m_bLive || m_lAnaPos <= kWindowHistory)
+        return 0;
+    const uint32_t from = m_lAnaPos - kWindowHistory;
+    if (m_lSymbolPos < from) {
+        // Beyond the blank time the distance no longer matters; capped, it cannot overflow.
+        const uint64_t before = uint64_t{m_lSymbolBefore} + (from - m_lSymbolPos);
+        m_lSymbolBefore = static_cast<uint32_t>(std::min<uint64_t>(before, m_detector.m_lBlankSamples));
+        m_lSymbolPos = 0;
+    } else {
+        m_lSymbolPos -= from;
+    }
+    m_lCodeMark = m_lCodeMark >= from ? m_lCodeMark - from : 0;
+    m_lAnaPos -= from;
+    m_lWritePos -= from;
+    return from;
+}
+
+void CAnalysisPass::PassQuietStretch(uint32_t to)
+{
+    // The one search would jump further than kTriggerJump (no hold after it) and use the same
+    // amplitude throughout: a lowered one is kept for exactly the search that follows.
+    const bool lowered = NextTriggerLevel(false) < m_nTrigger;
+    m_lAnaPos = to;
+    m_strCode = FlushSymbol(std::move(m_strCode));
+    m_nTrigHold = lowered ? 1 : 0;
 }
 
 void CAnalysisPass::RunAnalysis(bool live)
@@ -238,6 +277,7 @@ std::string CAnalysisPass::AnalyseBlock(std::string code)
     code = AddSymbol(ch, std::move(code));
     if (ch != 0) {
         m_lSymbolPos = m_lAnaPos;
+        m_lSymbolBefore = 0;
         m_detector.m_lSinceSymbol = 0;
     }
     m_detector.m_nSymbolLevel = m_cSymbol != 0 ? level : int16_t{0};

@@ -23,6 +23,9 @@ constexpr uint32_t kTriggerJump = 2048;    // a longer skip ends the trigger hol
 constexpr int16_t kLiveTrigHold = 6;       // trigger searches at a quarter after a symbol
 constexpr int16_t kFileTrigHold = 3;
 constexpr int16_t kOnsetTrigHold = 3;
+// Kept behind the analysis in a sliding window: the trigger search looks back 200 samples, a
+// block's checks 384, and the onset check needs the block to lie beyond the first one.
+constexpr uint32_t kWindowHistory = 4 * kBlockSamples;
 
 class CAnalysisPass {
   public:
@@ -71,6 +74,24 @@ class CAnalysisPass {
     // Code assembly and blank judgement for one block's result (0 = no symbol).
     std::string AddSymbol(char ch, std::string code);
 
+    // File analysis over input that arrives piece by piece, in a window that slides along it
+    // (CAnalysisStream). These keep every result what the pass over the whole input gives.
+
+    // Lets go of the samples more than kWindowHistory behind m_lAnaPos: every position moves
+    // down by their count, which is returned, and the owner moves its samples down by as many.
+    // The blank counter goes on measuring from a symbol that lay among them.
+    uint32_t SlideWindow();
+
+    // The trigger search of the next block, ended at `to` before the end of the quiet samples
+    // it is passing has arrived: the position moves there, and the search that follows goes on
+    // with the same amplitude and leaves the hold the one search would. `to` lies more than
+    // kTriggerJump ahead at the search's step, every sample the search looks at before it is
+    // quiet, and the first loud one lies kTriggerLookBack or more beyond it.
+    void PassQuietStretch(uint32_t to);
+
+    // Whether the blank counter of a block starting at pos would show the blank time passed.
+    bool BlankPassedAt(uint32_t pos) const;
+
     CDtmfDetector m_detector; // also holds the level, floor, blank and monitor state
 
     uint32_t m_lAnaPos = 0;   // start of the next block
@@ -78,6 +99,7 @@ class CAnalysisPass {
     uint32_t m_lRingLen = 0;
     char m_cSymbol = 0;        // detected, not yet added to the code
     uint32_t m_lSymbolPos = 0; // start of the last block that held a symbol
+    uint32_t m_lSymbolBefore = 0; // how far before the window's start it lay, once let go
     int16_t m_nTrigger = 0;    // trigger amplitude (TriggerAmplitude of Receive_Trig)
     int16_t m_nTrigHold = 0;
     std::string m_strCode;
