@@ -11,4 +11,13 @@ void ConfigurePass(CAnalysisPass& pass, const DecodeOptions& options)
     pass.m_detector.m_lBlankSamples = BlankSamples(options.blank);
 }
 
+Settings AnalysisSettings(const DecodeOptions& options)
+{
+    Settings s;
+    s.Analize_Mode = options.mode;
+    s.Receive_Trig = static_cast<int16_t>(options.trigger);
+    s.Analize_SpaceTime = options.blank;
+    return s;
+}
+
 } // namespace sorvel::tools

@@ -12,6 +12,11 @@ int64_t CodeCollector::CalendarTime()
     return m_position ? static_cast<int64_t>(m_position()) : 0;
 }
 
+void CodeCollector::CodeFound(const std::string& code, uint64_t onset)
+{
+    RegisterReceivedCode(code, static_cast<int64_t>(onset));
+}
+
 void CodeCollector::RegisterReceivedCode(const std::string& code, int64_t timeCode)
 {
     if (code.empty() || code.size() < m_minLength)

@@ -9,10 +9,12 @@
 
 #include "FoundCode.h"
 #include "receive/AnalysisHost.h"
+#include "receive/CodeSink.h"
 
 namespace sorvel::tools {
 
-class CodeCollector : public AnalysisHost {
+// Also the sink of a streaming analysis, which finds codes by the same rules.
+class CodeCollector : public AnalysisHost, public CodeSink {
   public:
     using Sink = std::function<void(FoundCode)>;
     // The input position, in samples, of the block being analysed.
@@ -32,6 +34,7 @@ class CodeCollector : public AnalysisHost {
     void RegisterReceivedCode(const std::string& code, int64_t timeCode) override;
     void SelectMatchingEntry(const std::string&) override {}
     void BlockAnalysing() override {}
+    void CodeFound(const std::string& code, uint64_t onset) override;
 
   private:
     std::size_t m_minLength;

@@ -19,6 +19,7 @@ namespace {
 // Live reception grows the ring two samples beyond the write position.
 constexpr uint32_t kLiveRingSpare = 2;
 constexpr uint32_t kReadPiece = 1 << 16;     // samples per read
+constexpr uint32_t kAnalysisPiece = 1 << 14; // samples per read while the analysis follows
 constexpr std::size_t kFramesPerRead = 8192; // at the input's own rate
 
 // A worker's sample buffer, kept from file to file and only ever grown: taking fresh memory
@@ -108,7 +109,7 @@ bool DecodeWholeLive(SampleSource& source, const DecodeOptions& options, const C
 } // namespace
 
 DecodePipeline::DecodePipeline(const DecodeOptions& options, bool stream, CodeCollector::Sink sink)
-    : m_options(options), m_bStream(stream), m_sink(std::move(sink)), m_analysis(options, m_sink, stream)
+    : m_options(options), m_bStream(stream), m_sink(std::move(sink)), m_analysis(options, m_sink)
 {
 }
 
@@ -132,22 +133,18 @@ bool DecodePipeline::Run(const std::string& path, bool readAhead, std::string& e
 
 bool DecodePipeline::ReadWhileAnalysing(SampleSource& source, std::string& error)
 {
+    if (!m_analysis.Ready()) {
+        error = "the sample buffer does not fit in memory";
+        return false;
+    }
+    std::vector<int16_t> piece(kAnalysisPiece);
     for (;;) {
-        // Samples land straight in the buffer beyond what has arrived, which only this thread
-        // moves; a Finish meanwhile reads only what lies before.
-        uint32_t room = 0;
-        int16_t* at = nullptr;
         {
             std::lock_guard<std::mutex> hold(m_lock);
             if (m_bFinished)
                 return true;
-            at = m_analysis.Room(room, error);
-            if (!at) {
-                FinishLocked();
-                return false;
-            }
         }
-        const long got = source.Read(at, room);
+        const long got = source.Read(piece.data(), kAnalysisPiece);
         std::lock_guard<std::mutex> hold(m_lock);
         if (m_bFinished)
             return true;
@@ -157,7 +154,7 @@ bool DecodePipeline::ReadWhileAnalysing(SampleSource& source, std::string& error
             FinishLocked();
             return got == 0;
         }
-        m_analysis.Arrived(static_cast<uint32_t>(got));
+        m_analysis.Write(piece.data(), static_cast<std::size_t>(got));
     }
 }
 
@@ -189,7 +186,7 @@ bool DecodePipeline::StartChannels(const FrameSource& source, std::string& error
             m_channels.push_back(std::make_unique<StandardDecoder>(rate, m_options, named, m_sink));
             continue;
         }
-        auto program = std::make_unique<ProgramChannelDecoder>(rate, m_options, named, m_bStream, m_sink);
+        auto program = std::make_unique<ProgramChannelDecoder>(rate, m_options, named, m_sink);
         if (!program->Start(error))
             return false;
         m_channels.push_back(std::move(program));

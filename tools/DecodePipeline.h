@@ -9,12 +9,12 @@
 
 #include <memory>
 
-#include "BoundedAnalysis.h"
 #include "ChannelDecoder.h"
 #include "CodeCollector.h"
 #include "DecodeOptions.h"
 #include "FoundCode.h"
 #include "FrameSource.h"
+#include "ProgramAnalysis.h"
 #include "SampleSource.h"
 
 namespace sorvel::tools {
@@ -59,7 +59,7 @@ class DecodePipeline {
     bool m_bStream;
     CodeCollector::Sink m_sink;
     std::mutex m_lock;
-    BoundedAnalysis m_analysis;                              // the program's, on the channels' mean
+    ProgramAnalysis m_analysis;                              // the program's, on the channels' mean
     std::vector<std::unique_ptr<ChannelDecoder>> m_channels; // or these, on samples at the input's rate
     std::vector<float> m_mono;
     bool m_bFinished = false;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <optional>
 
 #include "shell/Settings.h"
@@ -22,20 +21,23 @@ int16_t ProgramSample(float v)
 } // namespace
 
 ProgramChannelDecoder::ProgramChannelDecoder(uint32_t rate, const DecodeOptions& options, unsigned channel,
-                                             bool stream, CodeCollector::Sink sink)
+                                             CodeCollector::Sink sink)
     : m_rate(rate), m_bResample(rate % kSampleRate != 0), m_step(m_bResample ? 1 : rate / kSampleRate),
       m_analysis(
           options,
           [channel, sink = std::move(sink)](FoundCode found) {
               found.channel = channel;
               sink(std::move(found));
-          },
-          stream)
+          })
 {
 }
 
 bool ProgramChannelDecoder::Start(std::string& error)
 {
+    if (!m_analysis.Ready()) {
+        error = "the sample buffer does not fit in memory";
+        return false;
+    }
     return !m_bResample || m_resampler.Open(m_rate, std::nullopt, error);
 }
 
@@ -57,17 +59,7 @@ void ProgramChannelDecoder::Feed(const float* samples, std::size_t count)
 
 void ProgramChannelDecoder::Analyse()
 {
-    std::size_t taken = 0;
-    while (taken < m_samples.size()) {
-        uint32_t room = 0;
-        int16_t* at = m_analysis.Room(room, m_error);
-        if (!at)
-            break; // no memory for the buffer: what came so far has been analysed
-        const auto n = static_cast<uint32_t>(std::min<std::size_t>(room, m_samples.size() - taken));
-        std::memcpy(at, m_samples.data() + taken, n * sizeof(int16_t));
-        m_analysis.Arrived(n);
-        taken += n;
-    }
+    m_analysis.Write(m_samples.data(), m_samples.size());
     m_samples.clear();
 }
 

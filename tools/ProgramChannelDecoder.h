@@ -6,17 +6,16 @@
 #include <cstdint>
 #include <vector>
 
-#include "BoundedAnalysis.h"
 #include "ChannelDecoder.h"
+#include "ProgramAnalysis.h"
 #include "receive/Resampler.h"
 
 namespace sorvel::tools {
 
 class ProgramChannelDecoder : public ChannelDecoder {
   public:
-    // stream: each code handed over once the blank time has passed after it.
-    ProgramChannelDecoder(uint32_t rate, const DecodeOptions& options, unsigned channel, bool stream,
-                          CodeCollector::Sink sink);
+    // Each code is handed over as soon as it is finished.
+    ProgramChannelDecoder(uint32_t rate, const DecodeOptions& options, unsigned channel, CodeCollector::Sink sink);
     // False with the reason when the conversion cannot be set up.
     bool Start(std::string& error);
 
@@ -33,7 +32,7 @@ class ProgramChannelDecoder : public ChannelDecoder {
     Resampler m_resampler;
     std::vector<float> m_scaled;
     std::vector<int16_t> m_samples; // converted, not yet analysed
-    BoundedAnalysis m_analysis;
+    ProgramAnalysis m_analysis;
 };
 
 } // namespace sorvel::tools
