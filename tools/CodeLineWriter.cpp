@@ -52,7 +52,15 @@ std::string CodeLineWriter::Format(const std::string& file, const FoundCode& fou
         json.String("file", file);
         if (found.channel != 0)
             json.Integer("channel", found.channel);
-        return json.Seconds("time", seconds).String("code", found.code).String("name", name).Text();
+        if (found.digit)
+            return json.String("symbol", found.code)
+                .Seconds("start", found.SecondsOf(*found.start))
+                .Seconds("end", found.SecondsOf(*found.end))
+                .Text();
+        json.Seconds("time", seconds);
+        if (found.start && found.end)
+            json.Seconds("start", found.SecondsOf(*found.start)).Seconds("end", found.SecondsOf(*found.end));
+        return json.String("code", found.code).String("name", name).Text();
     }
     std::string line;
     if (m_format.prefix)
@@ -61,8 +69,9 @@ std::string CodeLineWriter::Format(const std::string& file, const FoundCode& fou
     if (found.channel != 0)
         line += std::to_string(found.channel) + ":";
     if (m_format.times) {
+        // A code's start: its first digit's, where the detector knows it.
         char number[32];
-        std::snprintf(number, sizeof number, "%.3f\t", seconds);
+        std::snprintf(number, sizeof number, "%.3f\t", found.start ? found.SecondsOf(*found.start) : seconds);
         line += number;
     }
     line += found.code;

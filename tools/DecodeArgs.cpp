@@ -50,8 +50,12 @@ void PrintDecodeUsage(std::FILE* out)
                  "                    written as they are, control characters otherwise as \\xNN\n"
                  "  --blank SECONDS   silence that ends a code, 0-32767 (default 3)\n"
                  "  --min-length N    leave out codes shorter than N characters (default 1)\n"
-                 "  --times           put the onset of each code's last symbol after a pause\n"
-                 "                    (seconds from the start of the input) and a tab before it\n"
+                 "  --times           put the start of each code (its first digit's; the program's\n"
+                 "                    analysis: the onset of its last symbol after a pause), in\n"
+                 "                    seconds from the start of the input, and a tab before it;\n"
+                 "                    JSON has \"start\" and \"end\" beside \"time\" (standard)\n"
+                 "  --digits          standard: every digit the moment it ends instead of the\n"
+                 "                    codes (JSON: symbol, start, end), for live pipelines\n"
                  "Options of the program's analysis:\n"
                  "  --mode N          analysis level \"ﾚﾍﾞﾙN\": 1 strictest, 3 most lenient (default 2)\n"
                  "  --trigger N       trigger level: 0 none, N = -5N dB (default 2, -10dB)\n"
@@ -146,6 +150,10 @@ int ParseDecodeArgs(int argc, char** argv, DecodeOptions& o)
             o.withFilename = arg == "-H" || arg == "--with-filename";
             continue;
         }
+        if (arg == "--digits") {
+            o.digits = true;
+            continue;
+        }
         if (arg == "-L" || arg == "--files-without-codes" || arg == "--null") {
             (arg == "--null" ? o.nullAfterName : o.filesWithoutCodes) = true;
             continue;
@@ -221,6 +229,10 @@ int ParseDecodeArgs(int argc, char** argv, DecodeOptions& o)
                                                                                        : Detector::Standard;
     if (floorGiven && o.detector == Detector::Program)
         return UsageError("--floor belongs to the standard detector, not to the program's analysis");
+    if (o.digits && o.detector == Detector::Program)
+        return UsageError("--digits belongs to the standard detector, not to the program's analysis");
+    if (o.digits && o.filesWithoutCodes)
+        return UsageError("--digits and -L do not go together");
     if (o.live && o.channel != kChannelMix)
         return UsageError("--live analyses the mean of the channels; leave out --channel");
     if (o.files.empty())

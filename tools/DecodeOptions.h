@@ -33,6 +33,7 @@ struct DecodeOptions {
     std::size_t minLength = 1;
     bool live = false;
     bool times = false;
+    bool digits = false; // every digit as it ends instead of the codes (standard detector)
     bool json = false;
     std::optional<bool> withFilename; // -H / -h; none: names when more than one input
     bool filesWithoutCodes = false;   // -L: the names of the inputs without a code, instead of codes

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "shell/Settings.h"
@@ -15,8 +16,14 @@ struct FoundCode {
     std::string code;
     uint32_t rate = kSampleRate;
     unsigned channel = 0; // 1-based when every channel is decoded on its own; 0 otherwise
+    // The start of its first digit and the end of its last, where the detector knows them (the
+    // standard detector; the program's analysis keeps only the onset).
+    std::optional<uint64_t> start;
+    std::optional<uint64_t> end;
+    bool digit = false; // one digit, handed over the moment it ended (--digits)
 
     double Seconds() const { return static_cast<double>(onset) / rate; }
+    double SecondsOf(uint64_t samples) const { return static_cast<double>(samples) / rate; }
 };
 
 } // namespace sorvel::tools

@@ -26,6 +26,7 @@ class StandardDecoder : public ChannelDecoder {
     uint32_t m_rate;
     unsigned m_channel;
     std::size_t m_minLength;
+    bool m_bDigits; // each digit handed over as it ends, instead of the codes
     CodeCollector::Sink m_sink;
     DigitCodeAssembler m_assembler;
     StandardDetector m_detector;

@@ -78,8 +78,9 @@ TEST(DecodeCommand, CodesApartByTheBlankTimeWithTheirTimes)
     std::smatch m;
     ASSERT_TRUE(std::regex_match(timed.out, m, std::regex("(\\d+\\.\\d{3})\t12\n(\\d+\\.\\d{3})\t345\n")))
         << timed.out;
-    EXPECT_NEAR(std::stod(m[1]), 0.66, 0.03);
-    EXPECT_NEAR(std::stod(m[2]), 0.5 + 0.32 + 4.0 + 0.32, 0.03);
+    // Each code's start: its first digit's.
+    EXPECT_NEAR(std::stod(m[1]), 0.5, 0.03);
+    EXPECT_NEAR(std::stod(m[2]), 0.5 + 0.32 + 4.0, 0.03);
 
     EXPECT_EQ(RunTool({"decode", wav.path, "--min-length", "3"}).out, "345\n");
     EXPECT_EQ(RunTool({"decode", wav.path, "--blank", "5"}).out, "12345\n");

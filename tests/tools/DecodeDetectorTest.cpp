@@ -137,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{"MixOfBoth", {}, 0, "123456\n", ""},
         OptionCase{"FirstChannel", {"--channel", "1"}, 0, "123\n", ""},
         OptionCase{"SecondChannel", {"--channel", "2"}, 0, "456\n", ""},
-        OptionCase{"EachChannel", {"--channel", "each", "--times"}, 0, "1:0.700\t123\n2:1.700\t456\n", ""},
+        OptionCase{"EachChannel", {"--channel", "each", "--times"}, 0, "1:0.300\t123\n2:1.300\t456\n", ""},
         OptionCase{"FloorAboveTheQuietSide", {"--channel", "each", "--floor", "-35"}, 0, "2:456\n", ""},
         OptionCase{"ProgramEachChannel", {"--detector", "program", "--channel", "each"}, 0, "2:456\n", ""},
         OptionCase{"ProgramSecondChannel", {"--trigger", "0", "--channel", "2"}, 0, "456\n", ""},

@@ -83,12 +83,15 @@ TEST_F(DecodeFilesTest, JsonLinesParseBackWithAnyFileName)
 
     const auto first = test::JsonObject::Parse(lines[0]);
     ASSERT_TRUE(first) << lines[0];
-    EXPECT_EQ(first->size(), 4u);
+    EXPECT_EQ(first->size(), 6u);
     EXPECT_EQ(first->at("file"), (m_dir / "a\"b\\c\x01\xEF\xBF\xBD.wav"));
     EXPECT_EQ(first->at("code"), "0#");
     EXPECT_EQ(first->at("name"), "");
     // The onset of '#' (2 s of silence, '0' and a gap before it), within a block.
     EXPECT_NEAR(std::stod(first->at("time")), 2.2, 0.05);
+    // The code from its first digit's start to its last digit's end.
+    EXPECT_NEAR(std::stod(first->at("start")), 2.0, 0.05);
+    EXPECT_NEAR(std::stod(first->at("end")), 2.3, 0.05);
 
     const auto second = test::JsonObject::Parse(lines[1]);
     ASSERT_TRUE(second) << lines[1];

@@ -80,6 +80,47 @@ TEST(DecodeOutputJson, EscapesANewlineInTheFileName)
     EXPECT_EQ(run.out.rfind("{\"file\": \"" + dir.Path().string() + "/new\\nline.wav\"", 0), 0u) << run.out;
 }
 
+// "1.000\t147" and the like: seconds within a block of the generator's times.
+double Near(const std::string& text, const std::string& key)
+{
+    const std::size_t at = text.find(key);
+    return at == std::string::npos ? -1 : std::stod(text.substr(at + key.size()));
+}
+
+TEST(DecodeTimes, ACodeStartsWithItsFirstDigitAndEndsWithItsLast)
+{
+    test::TempFile file;
+    test::WriteWav(file.path, TestSignal().Silence(1000).Code("147", 100, 100).Silence(500));
+    const ToolRun times = RunTool({"decode", "--times", file.path});
+    EXPECT_EQ(times.exitCode, 0) << times.err;
+    EXPECT_NEAR(Near(times.out, ""), 1.0, 0.02) << times.out;
+    EXPECT_EQ(times.out.substr(times.out.find('\t')), "\t147\n");
+
+    const ToolRun json = RunTool({"decode", "--json", file.path});
+    EXPECT_NEAR(Near(json.out, "\"start\": "), 1.0, 0.02) << json.out;
+    EXPECT_NEAR(Near(json.out, "\"end\": "), 1.5, 0.02) << json.out;
+    EXPECT_NEAR(Near(json.out, "\"time\": "), 1.4, 0.02) << json.out; // as before: the last key's onset
+}
+
+TEST(DecodeDigits, EveryDigitComesWithItsStartAndEnd)
+{
+    test::TempFile file;
+    test::WriteWav(file.path, TestSignal().Silence(1000).Code("147", 100, 100).Silence(500));
+    const ToolRun text = RunTool({"decode", "--digits", file.path});
+    EXPECT_EQ(text.exitCode, 0) << text.err;
+    EXPECT_EQ(text.out, "1\n4\n7\n");
+    const ToolRun json = RunTool({"decode", "--digits", "--json", file.path});
+    std::vector<std::string> lines;
+    for (std::size_t at = 0, end; (end = json.out.find('\n', at)) != std::string::npos; at = end + 1)
+        lines.push_back(json.out.substr(at, end - at));
+    ASSERT_EQ(lines.size(), 3u) << json.out;
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_NE(lines[i].find(std::string("\"symbol\": \"") + "147"[i] + "\""), std::string::npos) << lines[i];
+        EXPECT_NEAR(Near(lines[i], "\"start\": "), 1.0 + 0.2 * static_cast<double>(i), 0.02) << lines[i];
+        EXPECT_NEAR(Near(lines[i], "\"end\": "), 1.1 + 0.2 * static_cast<double>(i), 0.02) << lines[i];
+    }
+}
+
 TEST(DecodeLongRun, NoDigitIsDroppedFromA600DigitRun)
 {
     std::string digits;

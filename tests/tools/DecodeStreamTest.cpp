@@ -87,7 +87,7 @@ TEST_P(DecodeStreamStop, PrintsTheCodeInProgressAndExitsZero)
     EXPECT_EQ(tool.Finish(), 0);
     ASSERT_EQ(tool.Output().size(), std::string("1.xxx\t4#\n").size()) << tool.Output();
     EXPECT_EQ(tool.Output().substr(5), "\t4#\n");
-    EXPECT_NEAR(std::stod(tool.Output()), 1.2, 0.05); // the onset of '#', the last symbol after a pause
+    EXPECT_NEAR(std::stod(tool.Output()), 1.0, 0.05); // the start of '4', the code's first digit
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, DecodeStreamStop, ::testing::Values(SIGINT, SIGTERM),
