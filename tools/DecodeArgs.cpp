@@ -48,7 +48,8 @@ void PrintDecodeUsage(std::FILE* out)
                  "  --null            a NUL byte after each file name instead of the colon or line\n"
                  "                    end, for names that hold any byte (xargs -0); names are\n"
                  "                    written as they are, control characters otherwise as \\xNN\n"
-                 "  --blank SECONDS   silence that ends a code, 0-32767 (default 3)\n"
+                 "  --blank SECONDS   silence that ends a code, 0-32767, decimals too (default 3;\n"
+                 "                    the program's analysis: whole seconds)\n"
                  "  --min-length N    leave out codes shorter than N characters (default 1)\n"
                  "  --times           put the start of each code (its first digit's; the program's\n"
                  "                    analysis: the onset of its last symbol after a pause), in\n"
@@ -82,7 +83,7 @@ struct NumericOption {
 
 // The options that take a number, with their ranges.
 constexpr NumericOption kNumeric[] = {
-    {"--mode", 1, 3},    {"--trigger", 0, 6}, {"--blank", 0, 32767},  {"--min-length", 0, 65535},
+    {"--mode", 1, 3},    {"--trigger", 0, 6}, {"--min-length", 0, 65535},
     {"--jobs", 1, 1024}, {"-j", 1, 1024},     {"--raw", 4000, 768000},  {"--raw-channels", 1, 64},
 };
 
@@ -109,8 +110,6 @@ void Store(const std::string& name, long value, DecodeOptions& o)
         o.mode = static_cast<int16_t>(value - 1);
     else if (name == "--trigger")
         o.trigger = static_cast<int>(value);
-    else if (name == "--blank")
-        o.blank = static_cast<int16_t>(value);
     else if (name == "--min-length")
         o.minLength = static_cast<std::size_t>(value);
     else if (name == "--raw")
@@ -128,6 +127,7 @@ int ParseDecodeArgs(int argc, char** argv, DecodeOptions& o)
     bool optionsEnded = false;
     std::string detector;      // as given
     std::string programOption; // the first option of the program's analysis given
+    bool blankWhole = true;    // --blank in whole seconds, as the program's analysis counts it
     bool floorGiven = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -148,6 +148,16 @@ int ParseDecodeArgs(int argc, char** argv, DecodeOptions& o)
         // As grep takes them.
         if (arg == "-H" || arg == "--with-filename" || arg == "-h" || arg == "--no-filename") {
             o.withFilename = arg == "-H" || arg == "--with-filename";
+            continue;
+        }
+        if (arg == "--blank") {
+            const auto seconds = i + 1 < argc ? ParseBoundedNumber(argv[i + 1], 0, 32767) : std::nullopt;
+            if (!seconds)
+                return UsageError("--blank takes seconds 0-32767 (decimals too: 0.5)");
+            ++i;
+            o.blankSeconds = *seconds;
+            o.blank = static_cast<int16_t>(*seconds);
+            blankWhole = o.blank == *seconds;
             continue;
         }
         if (arg == "--digits") {
@@ -229,6 +239,8 @@ int ParseDecodeArgs(int argc, char** argv, DecodeOptions& o)
                                                                                        : Detector::Standard;
     if (floorGiven && o.detector == Detector::Program)
         return UsageError("--floor belongs to the standard detector, not to the program's analysis");
+    if (!blankWhole && o.detector == Detector::Program)
+        return UsageError("the program's analysis takes --blank in whole seconds");
     if (o.digits && o.detector == Detector::Program)
         return UsageError("--digits belongs to the standard detector, not to the program's analysis");
     if (o.digits && o.filesWithoutCodes)

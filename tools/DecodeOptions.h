@@ -29,7 +29,8 @@ struct DecodeOptions {
     int channel = kChannelMix; // or a channel from 1 up
     int16_t mode = 1;          // Analize_Mode
     int trigger = 2;           // Receive_Trig
-    int16_t blank = 3;         // Analize_SpaceTime
+    int16_t blank = 3;         // Analize_SpaceTime: whole seconds, for the program's analysis
+    double blankSeconds = 3;   // the same as given (0.5), for the standard detector
     std::size_t minLength = 1;
     bool live = false;
     bool times = false;

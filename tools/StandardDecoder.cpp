@@ -1,12 +1,14 @@
 #include "StandardDecoder.h"
 
+#include <cmath>
+
 namespace sorvel::tools {
 
 StandardDecoder::StandardDecoder(uint32_t rate, const DecodeOptions& options, unsigned channel,
                                  CodeCollector::Sink sink)
     : m_rate(rate), m_channel(channel), m_minLength(options.minLength), m_bDigits(options.digits),
       m_sink(std::move(sink)),
-      m_assembler(uint64_t{rate} * static_cast<uint64_t>(options.blank),
+      m_assembler(static_cast<uint64_t>(std::llround(rate * options.blankSeconds)),
                   [this](const AssembledCode& code) { HandOver(code); }),
       m_detector(
           rate,

@@ -52,6 +52,7 @@ int RunStandardListen(WaveDevices& devices, ListenHost& host, const StandardList
     uint64_t fedTotal = 0; // samples fed to the detector since the start
     DecodeOptions options;
     options.blank = settings.blankSeconds;
+    options.blankSeconds = settings.blankSeconds;
     options.floorDb = settings.floorDb;
     StandardDecoder decoder(kSampleRate, options, 0, [&](FoundCode found) {
         // The calendar time of the code's last key: now, less what has been recorded since.

@@ -121,6 +121,16 @@ TEST(DecodeDigits, EveryDigitComesWithItsStartAndEnd)
     }
 }
 
+TEST(DecodeBlank, TakesDecimalSeconds)
+{
+    test::TempFile file;
+    test::WriteWav(file.path, TestSignal().Silence(200).Code("1").Silence(700).Code("2").Silence(500));
+    EXPECT_EQ(RunTool({"decode", file.path}).out, "12\n");
+    EXPECT_EQ(RunTool({"decode", "--blank", "0.5", file.path}).out, "1\n2\n");
+    // The program's analysis counts whole seconds.
+    EXPECT_EQ(RunTool({"decode", "--detector", "program", "--blank", "0.5", file.path}).exitCode, 2);
+}
+
 TEST(DecodeLongRun, NoDigitIsDroppedFromA600DigitRun)
 {
     std::string digits;
