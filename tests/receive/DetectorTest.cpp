@@ -290,7 +290,8 @@ TEST_F(DetectorTest, MonitorGetsTheSamplesAndTheReducedSpectrum)
     for (int j = 0; j < 256; ++j)
         ASSERT_EQ(host.waveform[j], block[2 * j]) << j;
     EXPECT_EQ(host.spectrum, std::vector<int16_t>(mag.begin(), mag.end()));
-    EXPECT_EQ(host.spectrumBand, (std::vector<int>{kFirstBin, kLastBin}));
+    // The band ends after the last bin the detection tests: those are the levels it reduced.
+    EXPECT_EQ(host.spectrumBand, (std::vector<int>{kFirstBin, kLastTestedBin + 1}));
 }
 
 TEST_F(DetectorTest, NoAnalysisLeavesTheMagnitudes)

@@ -77,10 +77,10 @@ class RecordingHost : public AnalysisHost {
         waveform.assign(samples, samples + count);
         ++waveformCalls;
     }
-    void ShowSpectrum(const int16_t* mag, int firstBin, int lastBin) override
+    void ShowSpectrum(const int16_t* mag, int firstBin, int endBin) override
     {
         spectrum.assign(mag, mag + 128);
-        spectrumBand = {firstBin, lastBin};
+        spectrumBand = {firstBin, endBin};
         ++spectrumCalls;
     }
     int64_t CalendarTime() override { return now; }

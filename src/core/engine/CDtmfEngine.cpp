@@ -230,9 +230,9 @@ void CDtmfEngine::ShowWaveform(const double* samples, int count)
     m_host.ShowWaveform(samples, count);
 }
 
-void CDtmfEngine::ShowSpectrum(const int16_t* mag, int firstBin, int lastBin)
+void CDtmfEngine::ShowSpectrum(const int16_t* mag, int firstBin, int endBin)
 {
-    m_host.ShowSpectrum(mag, firstBin, lastBin);
+    m_host.ShowSpectrum(mag, firstBin, endBin);
 }
 
 int64_t CDtmfEngine::CalendarTime()

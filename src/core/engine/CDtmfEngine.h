@@ -103,7 +103,7 @@ class CDtmfEngine : private WaveNotify, private AnalysisHost, private LogHost, p
     uint32_t TickCount() override;
     void UpdateReceiveStatus(bool recompute) override;
     void ShowWaveform(const double* samples, int count) override;
-    void ShowSpectrum(const int16_t* mag, int firstBin, int lastBin) override;
+    void ShowSpectrum(const int16_t* mag, int firstBin, int endBin) override;
     int64_t CalendarTime() override;
     void RegisterReceivedCode(const std::string& code, int64_t timeCode) override;
     void SelectMatchingEntry(const std::string& code) override;

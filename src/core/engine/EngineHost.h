@@ -45,8 +45,8 @@ class EngineHost {
     virtual void OpenMonitor() = 0;
     // The block's samples as taken (every second one, not windowed).
     virtual void ShowWaveform(const double* samples, int count) = 0;
-    // All magnitude bins and the band of them that was computed.
-    virtual void ShowSpectrum(const int16_t* mag, int firstBin, int lastBin) = 0;
+    // All magnitude bins; the band to show is bins firstBin .. endBin - 1.
+    virtual void ShowSpectrum(const int16_t* mag, int firstBin, int endBin) = 0;
 
     // The reception history window, when it is open.
     virtual void RefreshHistory() = 0;

@@ -177,8 +177,9 @@ int16_t CDtmfDetector::ComputeSpectrum(const int16_t* ring, uint32_t ringLen, ui
     for (int k = kFirstBin; k <= kLastTestedBin; ++k)
         mag[k] = static_cast<int16_t>(mag[k] - floor);
 
+    // The monitor shows the bins the detection looks at, reduced by the floor as it sees them.
     if (m_bMonitor)
-        m_host.ShowSpectrum(mag, kFirstBin, kLastBin);
+        m_host.ShowSpectrum(mag, kFirstBin, kLastTestedBin + 1);
     return peak;
 }
 

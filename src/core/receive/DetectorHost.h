@@ -19,8 +19,8 @@ class DetectorHost {
     // The block's samples as taken (every second one, not windowed).
     virtual void ShowWaveform(const double* samples, int count) = 0;
 
-    // All magnitude bins and the band of them that was computed.
-    virtual void ShowSpectrum(const int16_t* mag, int firstBin, int lastBin) = 0;
+    // All magnitude bins; the band to show is bins firstBin .. endBin - 1.
+    virtual void ShowSpectrum(const int16_t* mag, int firstBin, int endBin) = 0;
 };
 
 } // namespace sorvel

@@ -625,9 +625,9 @@ void CDtmfV::ShowWaveform(const double* samples, int count)
     m_pWindows->ShowWaveform(samples, count);
 }
 
-void CDtmfV::ShowSpectrum(const int16_t* mag, int firstBin, int lastBin)
+void CDtmfV::ShowSpectrum(const int16_t* mag, int firstBin, int endBin)
 {
-    m_pWindows->ShowSpectrum(mag, firstBin, lastBin);
+    m_pWindows->ShowSpectrum(mag, firstBin, endBin);
 }
 
 void CDtmfV::RefreshHistory()

@@ -78,7 +78,7 @@ class CDtmfV : public QWidget, public sorvel::EngineHost {
     bool IsMonitorOpen() override;
     void OpenMonitor() override;
     void ShowWaveform(const double* samples, int count) override;
-    void ShowSpectrum(const int16_t* mag, int firstBin, int lastBin) override;
+    void ShowSpectrum(const int16_t* mag, int firstBin, int endBin) override;
     void RefreshHistory() override;
     void StartTimer(int id, int periodMs) override;
     void KillTimer(int id) override;

@@ -63,9 +63,9 @@ void FormWindows::ShowWaveform(const double* samples, int count)
     m_pMonitor->SetWaveform(samples, count);
 }
 
-void FormWindows::ShowSpectrum(const int16_t* mag, int firstBin, int lastBin)
+void FormWindows::ShowSpectrum(const int16_t* mag, int firstBin, int endBin)
 {
-    m_pMonitor->SetSpectrum(mag, firstBin, lastBin);
+    m_pMonitor->SetSpectrum(mag, firstBin, endBin);
 }
 
 void FormWindows::RefreshHistory()

@@ -35,7 +35,7 @@ class FormWindows {
     bool IsMonitorOpen() const;
     void OpenMonitor();
     void ShowWaveform(const double* samples, int count);
-    void ShowSpectrum(const int16_t* mag, int firstBin, int lastBin);
+    void ShowSpectrum(const int16_t* mag, int firstBin, int endBin);
     void RefreshHistory();
 
     bool IsHistoryOpen() const;

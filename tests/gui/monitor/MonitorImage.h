@@ -74,9 +74,9 @@ class DetectionFeed : public DetectorHost {
     uint32_t TickCount() override { return 0; }
     void UpdateReceiveStatus(bool) override {}
     void ShowWaveform(const double* samples, int count) override { m_data.ShowWaveform(samples, count); }
-    void ShowSpectrum(const int16_t* mag, int firstBin, int lastBin) override
+    void ShowSpectrum(const int16_t* mag, int firstBin, int endBin) override
     {
-        m_data.ShowSpectrum(mag, firstBin, lastBin);
+        m_data.ShowSpectrum(mag, firstBin, endBin);
     }
 
   private:

@@ -27,11 +27,11 @@ class MonitorHost : public FakeEngineHost {
         if (monitor)
             monitor->SetWaveform(samples, count);
     }
-    void ShowSpectrum(const int16_t* mag, int firstBin, int lastBin) override
+    void ShowSpectrum(const int16_t* mag, int firstBin, int endBin) override
     {
-        FakeEngineHost::ShowSpectrum(mag, firstBin, lastBin);
+        FakeEngineHost::ShowSpectrum(mag, firstBin, endBin);
         if (monitor)
-            monitor->SetSpectrum(mag, firstBin, lastBin);
+            monitor->SetSpectrum(mag, firstBin, endBin);
     }
 
     gui::CMonitorDlg* monitor = nullptr;
