@@ -56,6 +56,25 @@ INSTANTIATE_TEST_SUITE_P(Sizes, PcmFloatTest,
                                                       -1.0f}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A long run goes through the converter's wide loop, not only its one-sample tail.
+TEST(PcmFloatRunTest, SixteenBitRunGivesWhatEachSampleGivesAlone)
+{
+    std::vector<uint8_t> bytes;
+    for (const int v : {-32768, 32767, -1, 0, 1, 12345, -12345, 256, -256, 255, -255, 16384, -16384, 2, 3, -2, 127,
+                        -129, 32000, -31999, 7, 8, 9, -7, 1000, -1000, 4096, -4097, 11, 13, 17, -19, 21, 23}) {
+        const auto u = static_cast<uint16_t>(v);
+        bytes.push_back(static_cast<uint8_t>(u & 0xff));
+        bytes.push_back(static_cast<uint8_t>(u >> 8));
+    }
+    const std::size_t count = bytes.size() / 2;
+    std::vector<float> run(count, 99.0f);
+    tools::PcmToFloat(bytes.data(), 2, count, run.data());
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto v = static_cast<int16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
+        EXPECT_EQ(run[i], static_cast<float>(v) / 32768.0f) << "sample " << i;
+    }
+}
+
 std::vector<float> ReadAll(FrameSource& source)
 {
     std::vector<float> all;

@@ -1,11 +1,28 @@
 #include "PcmFloat.h"
 
+#include <bit>
+#include <cstring>
+
 namespace sorvel::tools {
 
 namespace {
 
 constexpr float k8BitScale = 1.0f / 128.0f;
 constexpr float k32BitScale = 1.0f / 2147483648.0f;
+
+// The common case on its own: whole 16-bit samples, which the vectoriser takes many at a time.
+// Scaling by 2^-15 gives the same floats as the shared 32-bit path.
+void Convert16(const uint8_t* p, std::size_t count, float* out)
+{
+    constexpr float k16BitScale = 1.0f / 32768.0f;
+    for (std::size_t i = 0; i < count; ++i) {
+        uint16_t v;
+        std::memcpy(&v, p + 2 * i, 2);
+        if constexpr (std::endian::native == std::endian::big)
+            v = static_cast<uint16_t>(v >> 8 | v << 8);
+        out[i] = static_cast<float>(static_cast<int16_t>(v)) * k16BitScale;
+    }
+}
 
 template <uint32_t Bytes> void Convert(const uint8_t* p, std::size_t count, float* out)
 {
@@ -28,7 +45,7 @@ void PcmToFloat(const uint8_t* bytes, uint32_t sampleBytes, std::size_t count, f
 {
     switch (sampleBytes) {
     case 1: Convert<1>(bytes, count, out); break;
-    case 2: Convert<2>(bytes, count, out); break;
+    case 2: Convert16(bytes, count, out); break;
     case 3: Convert<3>(bytes, count, out); break;
     default: Convert<4>(bytes, count, out); break;
     }

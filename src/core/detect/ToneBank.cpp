@@ -1,6 +1,7 @@
 #include "detect/ToneBank.h"
 
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 namespace sorvel {
@@ -34,6 +35,11 @@ void ToneBank::Process(const float* samples, std::size_t count, const HalfSink& 
             ++samples;
             --count;
             ++m_filled;
+        } else if (m_filled == 0 && count >= 2 * std::size_t{m_half}) {
+            TwoWholeHalves(samples, sink);
+            samples += 2 * std::size_t{m_half};
+            count -= 2 * std::size_t{m_half};
+            continue;
         } else {
             const std::size_t n = std::min<std::size_t>(count, m_half - m_filled);
             const std::size_t paired = n & ~std::size_t{1};
@@ -88,18 +94,105 @@ void ToneBank::StepOne(float x)
     }
 }
 
+namespace {
+
+// Four tones side by side. Element-wise operations, each rounded as the scalar one is.
+using Lanes = float __attribute__((vector_size(16)));
+constexpr std::size_t kLanes = 4;
+constexpr std::size_t kGroups = kToneCount / kLanes;
+static_assert(kToneCount % kLanes == 0);
+
+struct Chains {
+    Lanes s1[kGroups]{};
+    Lanes s2[kGroups]{};
+
+    void Pair(float x0, float x1, const Lanes* c, const Lanes* c2)
+    {
+        for (std::size_t g = 0; g < kGroups; ++g) {
+            const Lanes a = x0 + c[g] * s1[g] - s2[g];
+            const Lanes b = (x1 + c[g] * x0) + (c2[g] * s1[g] - c[g] * s2[g]);
+            s2[g] = a;
+            s1[g] = b;
+        }
+    }
+
+    void One(float x, const Lanes* c)
+    {
+        for (std::size_t g = 0; g < kGroups; ++g) {
+            const Lanes a = x + c[g] * s1[g] - s2[g];
+            s2[g] = s1[g];
+            s1[g] = a;
+        }
+    }
+
+    void Store(std::array<float, kToneCount>& t1, std::array<float, kToneCount>& t2) const
+    {
+        std::memcpy(t1.data(), s1, sizeof s1);
+        std::memcpy(t2.data(), s2, sizeof s2);
+    }
+};
+
+} // namespace
+
+// Two halves at once: their recurrences do not depend on each other, so the two chains of
+// dependent steps overlap. Each half's sums are formed in the same order and with the same
+// operations as StepPairs and StepOne form them, so the results are the same to the bit.
+void ToneBank::TwoWholeHalves(const float* samples, const HalfSink& sink)
+{
+    Lanes c[kGroups], c2[kGroups];
+    std::memcpy(c, m_coef.data(), sizeof c);
+    std::memcpy(c2, m_coefSquaredLess1.data(), sizeof c2);
+    const float* p = samples;
+    const float* q = samples + m_half;
+    Chains first, second;
+    const std::size_t pairs = m_half / 2;
+    for (std::size_t i = 0; i < pairs; ++i) {
+        first.Pair(p[2 * i], p[2 * i + 1], c, c2);
+        second.Pair(q[2 * i], q[2 * i + 1], c, c2);
+    }
+    if (m_half % 2 != 0) {
+        first.One(p[m_half - 1], c);
+        second.One(q[m_half - 1], c);
+    }
+    // The energies in a loop of their own: in the one above they would not stay in registers.
+    float pEven = 0.0f, pOdd = 0.0f, qEven = 0.0f, qOdd = 0.0f;
+    for (std::size_t i = 0; i < pairs; ++i) {
+        pEven += p[2 * i] * p[2 * i];
+        pOdd += p[2 * i + 1] * p[2 * i + 1];
+        qEven += q[2 * i] * q[2 * i];
+        qOdd += q[2 * i + 1] * q[2 * i + 1];
+    }
+    if (m_half % 2 != 0) {
+        pEven += p[m_half - 1] * p[m_half - 1];
+        qEven += q[m_half - 1] * q[m_half - 1];
+    }
+    std::array<float, kToneCount> s1, s2;
+    first.Store(s1, s2);
+    Emit(s1, s2, pEven + pOdd, sink);
+    second.Store(s1, s2);
+    Emit(s1, s2, qEven + qOdd, sink);
+}
+
 void ToneBank::FinishHalf(const HalfSink& sink)
 {
-    HalfSpectrum half;
-    for (std::size_t k = 0; k < kToneCount; ++k)
-        half.bin[k] = m_endTurn[k] * m_s1[k] - m_lastStep[k] * m_s2[k];
-    half.energy = m_energy + m_energyOdd;
-    half.index = m_index++;
+    const std::array<float, kToneCount> s1 = m_s1, s2 = m_s2;
+    const float energy = m_energy + m_energyOdd;
     m_s1 = {};
     m_s2 = {};
     m_energy = 0.0f;
     m_energyOdd = 0.0f;
     m_filled = 0;
+    Emit(s1, s2, energy, sink);
+}
+
+void ToneBank::Emit(const std::array<float, kToneCount>& s1, const std::array<float, kToneCount>& s2, float energy,
+                    const HalfSink& sink)
+{
+    HalfSpectrum half;
+    for (std::size_t k = 0; k < kToneCount; ++k)
+        half.bin[k] = m_endTurn[k] * s1[k] - m_lastStep[k] * s2[k];
+    half.energy = energy;
+    half.index = m_index++;
     sink(half);
 }
 

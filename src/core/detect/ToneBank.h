@@ -34,7 +34,10 @@ class ToneBank {
   private:
     void StepPairs(const float* first, const float* second, std::size_t pairs);
     void StepOne(float x);
+    void TwoWholeHalves(const float* samples, const HalfSink& sink);
     void FinishHalf(const HalfSink& sink);
+    void Emit(const std::array<float, kToneCount>& s1, const std::array<float, kToneCount>& s2, float energy,
+              const HalfSink& sink);
 
     uint32_t m_half;
     std::array<float, kToneCount> m_coef{};                   // 2 cos w
