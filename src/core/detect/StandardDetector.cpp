@@ -14,7 +14,9 @@ namespace sorvel {
 namespace {
 
 constexpr double kHalfSeconds = 0.006375;            // half a block: 51 samples at 8000 Hz
-constexpr std::size_t kChunk = Decimator::kMaxBlock; // samples converted at a time
+constexpr std::size_t kChunk = Decimator::kMaxBlock; // samples reduced at a time
+// Samples checked or converted at a time: long runs let the filters take whole halves together.
+constexpr std::size_t kFeedChunk = 8 * kChunk;
 constexpr float kMaxMagnitude = 64.0f; // 36 dB over full scale: anything louder is a broken sample
 
 uint32_t CheckedRate(uint32_t rate)
@@ -82,7 +84,7 @@ struct StandardDetector::State {
     DigitTracker tracker;
     DigitSink sink;
     std::array<float, kChunk + 1> reduced{};
-    std::array<float, kChunk> converted{};
+    std::array<float, kFeedChunk> converted{};
     uint64_t position = 0;
     bool ended = false;
 };
@@ -100,7 +102,7 @@ void StandardDetector::Feed(const int16_t* samples, std::size_t count)
     if (s.ended)
         throw std::logic_error("samples fed after the end of the input");
     while (count > 0) {
-        const std::size_t n = std::min(count, kChunk);
+        const std::size_t n = std::min(count, kFeedChunk);
         for (std::size_t i = 0; i < n; ++i)
             s.converted[i] = samples[i] * (1.0f / 32768.0f);
         s.position += n;
@@ -116,7 +118,7 @@ void StandardDetector::Feed(const float* samples, std::size_t count)
     if (s.ended)
         throw std::logic_error("samples fed after the end of the input");
     while (count > 0) {
-        const std::size_t n = std::min(count, kChunk);
+        const std::size_t n = std::min(count, kFeedChunk);
         // A sample that is no number would stay in the filters' history: taken as silence.
         for (std::size_t i = 0; i < n; ++i) {
             const float v = samples[i];
@@ -142,7 +144,7 @@ void StandardDetector::End()
     const std::size_t pad = s.decimator.Taps() + s.decimator.Factor() * s.bank.HalfLength() * 10;
     s.converted.fill(0.0f);
     for (std::size_t left = pad; left > 0;) {
-        const std::size_t n = std::min(left, kChunk);
+        const std::size_t n = std::min(left, kFeedChunk);
         s.Run(s.converted.data(), n);
         left -= n;
     }

@@ -1,5 +1,6 @@
 #include "detect/ToneBank.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -35,10 +36,10 @@ void ToneBank::Process(const float* samples, std::size_t count, const HalfSink& 
             ++samples;
             --count;
             ++m_filled;
-        } else if (m_filled == 0 && count >= 2 * std::size_t{m_half}) {
-            TwoWholeHalves(samples, sink);
-            samples += 2 * std::size_t{m_half};
-            count -= 2 * std::size_t{m_half};
+        } else if (m_filled == 0 && count >= WholeHalvesAtOnce() * m_half) {
+            WholeHalves(samples, sink);
+            samples += WholeHalvesAtOnce() * m_half;
+            count -= WholeHalvesAtOnce() * m_half;
             continue;
         } else {
             const std::size_t n = std::min<std::size_t>(count, m_half - m_filled);
@@ -96,81 +97,104 @@ void ToneBank::StepOne(float x)
 
 namespace {
 
-// Four tones side by side. Element-wise operations, each rounded as the scalar one is.
-using Lanes = float __attribute__((vector_size(16)));
-constexpr std::size_t kLanes = 4;
-constexpr std::size_t kGroups = kToneCount / kLanes;
-static_assert(kToneCount % kLanes == 0);
+// Tones side by side: four in the SSE registers every x86-64 has, all eight where the processor
+// has AVX. Element-wise operations, each rounded as the scalar one is, so both give the same bits.
+using Lanes4 = float __attribute__((vector_size(16)));
+using Lanes8 = float __attribute__((vector_size(32)));
 
-struct Chains {
-    Lanes s1[kGroups]{};
-    Lanes s2[kGroups]{};
-
-    void Pair(float x0, float x1, const Lanes* c, const Lanes* c2)
-    {
-        for (std::size_t g = 0; g < kGroups; ++g) {
-            const Lanes a = x0 + c[g] * s1[g] - s2[g];
-            const Lanes b = (x1 + c[g] * x0) + (c2[g] * s1[g] - c[g] * s2[g]);
-            s2[g] = a;
-            s1[g] = b;
+// Goertzel sums of Halves consecutive halves side by side: their recurrences do not depend on
+// each other, so the chains of dependent steps overlap. The steps are StepPairs' and StepOne's.
+// s holds s1 and s2 of each half in turn, energy each half's even and odd samples' energy.
+template <class Lanes, std::size_t Halves>
+[[gnu::always_inline]] inline void WholeHalves(const float* x, std::size_t half, const float* coef,
+                                               const float* coef2, float* s, float* energy)
+{
+    constexpr std::size_t kGroups = kToneCount * sizeof(float) / sizeof(Lanes);
+    static_assert(kGroups * sizeof(Lanes) == kToneCount * sizeof(float));
+    Lanes c[kGroups], c2[kGroups];
+    std::memcpy(c, coef, sizeof c);
+    std::memcpy(c2, coef2, sizeof c2);
+    Lanes s1[Halves][kGroups]{}, s2[Halves][kGroups]{};
+    const std::size_t pairs = half / 2;
+    for (std::size_t i = 0; i < pairs; ++i) {
+        for (std::size_t h = 0; h < Halves; ++h) {
+            const float x0 = x[h * half + 2 * i], x1 = x[h * half + 2 * i + 1];
+            for (std::size_t g = 0; g < kGroups; ++g) {
+                const Lanes a = x0 + c[g] * s1[h][g] - s2[h][g];
+                const Lanes b = (x1 + c[g] * x0) + (c2[g] * s1[h][g] - c[g] * s2[h][g]);
+                s2[h][g] = a;
+                s1[h][g] = b;
+            }
         }
     }
-
-    void One(float x, const Lanes* c)
-    {
-        for (std::size_t g = 0; g < kGroups; ++g) {
-            const Lanes a = x + c[g] * s1[g] - s2[g];
-            s2[g] = s1[g];
-            s1[g] = a;
+    if (half % 2 != 0) {
+        for (std::size_t h = 0; h < Halves; ++h) {
+            const float x0 = x[h * half + half - 1];
+            for (std::size_t g = 0; g < kGroups; ++g) {
+                const Lanes a = x0 + c[g] * s1[h][g] - s2[h][g];
+                s2[h][g] = s1[h][g];
+                s1[h][g] = a;
+            }
         }
     }
-
-    void Store(std::array<float, kToneCount>& t1, std::array<float, kToneCount>& t2) const
-    {
-        std::memcpy(t1.data(), s1, sizeof s1);
-        std::memcpy(t2.data(), s2, sizeof s2);
+    for (std::size_t h = 0; h < Halves; ++h) {
+        std::memcpy(s + 2 * h * kToneCount, s1[h], sizeof s1[h]);
+        std::memcpy(s + (2 * h + 1) * kToneCount, s2[h], sizeof s2[h]);
     }
-};
+    // The energies in a loop of their own: beside the filters they would not stay in registers.
+    float e[2 * Halves]{};
+    for (std::size_t i = 0; i < pairs; ++i) {
+        for (std::size_t h = 0; h < Halves; ++h) {
+            const float x0 = x[h * half + 2 * i], x1 = x[h * half + 2 * i + 1];
+            e[2 * h] += x0 * x0;
+            e[2 * h + 1] += x1 * x1;
+        }
+    }
+    for (std::size_t h = 0; h < Halves; ++h) {
+        if (half % 2 != 0)
+            e[2 * h] += x[h * half + half - 1] * x[h * half + half - 1];
+        energy[h] = e[2 * h] + e[2 * h + 1];
+    }
+}
+
+void TwoHalvesNarrow(const float* x, std::size_t half, const float* coef, const float* coef2, float* s,
+                     float* energy)
+{
+    WholeHalves<Lanes4, 2>(x, half, coef, coef2, s, energy);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+[[gnu::target("avx")]] void FourHalvesWide(const float* x, std::size_t half, const float* coef, const float* coef2,
+                                          float* s, float* energy)
+{
+    WholeHalves<Lanes8, 4>(x, half, coef, coef2, s, energy);
+}
+
+const bool kHaveAvx = __builtin_cpu_supports("avx");
+#else
+constexpr auto FourHalvesWide = TwoHalvesNarrow; // never called: no AVX here
+constexpr bool kHaveAvx = false;
+#endif
 
 } // namespace
 
-// Two halves at once: their recurrences do not depend on each other, so the two chains of
-// dependent steps overlap. Each half's sums are formed in the same order and with the same
-// operations as StepPairs and StepOne form them, so the results are the same to the bit.
-void ToneBank::TwoWholeHalves(const float* samples, const HalfSink& sink)
+std::size_t ToneBank::WholeHalvesAtOnce() const
 {
-    Lanes c[kGroups], c2[kGroups];
-    std::memcpy(c, m_coef.data(), sizeof c);
-    std::memcpy(c2, m_coefSquaredLess1.data(), sizeof c2);
-    const float* p = samples;
-    const float* q = samples + m_half;
-    Chains first, second;
-    const std::size_t pairs = m_half / 2;
-    for (std::size_t i = 0; i < pairs; ++i) {
-        first.Pair(p[2 * i], p[2 * i + 1], c, c2);
-        second.Pair(q[2 * i], q[2 * i + 1], c, c2);
-    }
-    if (m_half % 2 != 0) {
-        first.One(p[m_half - 1], c);
-        second.One(q[m_half - 1], c);
-    }
-    // The energies in a loop of their own: in the one above they would not stay in registers.
-    float pEven = 0.0f, pOdd = 0.0f, qEven = 0.0f, qOdd = 0.0f;
-    for (std::size_t i = 0; i < pairs; ++i) {
-        pEven += p[2 * i] * p[2 * i];
-        pOdd += p[2 * i + 1] * p[2 * i + 1];
-        qEven += q[2 * i] * q[2 * i];
-        qOdd += q[2 * i + 1] * q[2 * i + 1];
-    }
-    if (m_half % 2 != 0) {
-        pEven += p[m_half - 1] * p[m_half - 1];
-        qEven += q[m_half - 1] * q[m_half - 1];
-    }
+    return kHaveAvx ? 4 : 2;
+}
+
+void ToneBank::WholeHalves(const float* samples, const HalfSink& sink)
+{
+    std::array<float, 2 * 4 * kToneCount> s;
+    std::array<float, 4> energy;
+    (kHaveAvx ? FourHalvesWide : TwoHalvesNarrow)(samples, m_half, m_coef.data(), m_coefSquaredLess1.data(),
+                                                  s.data(), energy.data());
     std::array<float, kToneCount> s1, s2;
-    first.Store(s1, s2);
-    Emit(s1, s2, pEven + pOdd, sink);
-    second.Store(s1, s2);
-    Emit(s1, s2, qEven + qOdd, sink);
+    for (std::size_t h = 0; h < WholeHalvesAtOnce(); ++h) {
+        std::copy_n(s.begin() + 2 * h * kToneCount, kToneCount, s1.begin());
+        std::copy_n(s.begin() + (2 * h + 1) * kToneCount, kToneCount, s2.begin());
+        Emit(s1, s2, energy[h], sink);
+    }
 }
 
 void ToneBank::FinishHalf(const HalfSink& sink)

@@ -34,7 +34,8 @@ class ToneBank {
   private:
     void StepPairs(const float* first, const float* second, std::size_t pairs);
     void StepOne(float x);
-    void TwoWholeHalves(const float* samples, const HalfSink& sink);
+    std::size_t WholeHalvesAtOnce() const;
+    void WholeHalves(const float* samples, const HalfSink& sink);
     void FinishHalf(const HalfSink& sink);
     void Emit(const std::array<float, kToneCount>& s1, const std::array<float, kToneCount>& s2, float energy,
               const HalfSink& sink);
