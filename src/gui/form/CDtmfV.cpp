@@ -17,6 +17,7 @@
 #include "engine/EngineFlags.h"
 #include "form/AcceleratorFilter.h"
 #include "form/CodeBookList.h"
+#include "form/CommandTable.h"
 #include "form/FileCommands.h"
 #include "form/FormPage.h"
 #include "form/FormWindows.h"
@@ -59,14 +60,6 @@ constexpr KeypadKey kKeypad[] = {
     {ID_KEY_C, IDC_KEY_C, 'C', true},          {ID_KEY_D, IDC_KEY_D, 'D', true},
     {ID_KEY_SPACE, IDC_KEY_SPACE, '_', false}, {ID_KEY_HYPHEN, IDC_KEY_HYPHEN, '-', false},
 };
-
-const KeypadKey* KeyByCommand(int id)
-{
-    for (const KeypadKey& key : kKeypad)
-        if (key.commandId == id)
-            return &key;
-    return nullptr;
-}
 
 BoxButtons ToBoxButtons(MessageButtons buttons)
 {
@@ -121,6 +114,7 @@ CDtmfV::CDtmfV(sorvel::CDtmfD& document, std::string startupDirectory, QWidget* 
     m_pEngine = std::make_unique<sorvel::CDtmfEngine>(*this);
     m_pWindows = std::make_unique<FormWindows>(*this, *m_pEngine);
     m_pFiles = std::make_unique<FileCommands>(*this, m_document, *m_pEngine);
+    m_commands = CommandTable(CommandRows());
     ConnectControls();
 }
 
@@ -136,22 +130,54 @@ sorvel::CDtmfEngine& CDtmfV::Engine()
     return *m_pEngine;
 }
 
+std::vector<FormCommand> CDtmfV::CommandRows()
+{
+    std::vector<FormCommand> rows;
+    for (const KeypadKey& key : kKeypad)
+        rows.push_back({key.commandId, key.controlId, [this, key] { OnKeypadKey(key.ch, key.tone); }});
+    const auto idle = [this] { return m_pEngine->CanChangeSettings(); };
+    const auto neitherPlayingNorReceiving = [this] { return !(m_pEngine->Mode() & (MODE_PLAY | MODE_RECEIVE)); };
+    const auto help = [this](const char* page) {
+        return [this, page] { ShowHelp(window(), QString::fromLatin1(page)); };
+    };
+    std::vector<FormCommand> others = {
+        {ID_CLEAR, IDC_CLEAR, [this] { OnClear(); }},
+        {ID_ADD, IDC_ADD, [this] { OnAdd(); }},
+        {ID_DELETE, IDC_DELETE, [this] { OnDelete(); }},
+        {0, IDC_SET, [this] { OnSet(); }},
+        {ID_MODIFY, IDC_MODIFY, [this] { OnModify(); }, neitherPlayingNorReceiving},
+        {ID_ENTER, 0, [this] { OnEnterKey(); }},
+        {ID_SEND, IDC_SEND, [this] { m_pEngine->OnSendButton(); }},
+        {ID_RECEIVE, IDC_RECEIVE, [this] { m_pEngine->StartReceive(); }},
+        {ID_DIRECT, IDC_DIRECT, [this] { m_pEngine->OnDirectButton(); }},
+        {ID_MONITOR, IDC_MONITOR, [this] { m_pWindows->OnMonitorButton(); }},
+        {ID_HISTORY, IDC_HISTORY, [this] { m_pWindows->OnHistoryButton(); }},
+        {0, IDC_EXP, [this] { OnCodeWindow(true); }},
+        {ID_VOICE_BROWSER, 0, [this] { m_pWindows->OnVoiceBrowser(); }},
+        {ID_COPY_ALL, 0, [this] { OnCopyAll(); }},
+        {ID_CUT_ALL, 0, [this] { OnCutAll(); }},
+        {ID_PASTE, 0, [this] { m_pCodeEdit->paste(); }},
+        {ID_CODE_WINDOW, 0, [this] { OnCodeWindow(false); }},
+        {ID_SETUP, 0, [this] { OnSettings(); }, idle},
+        {ID_ANALYSE_WAVE, 0, [this] { m_pFiles->AnalyseWaveFile(); }, idle},
+        {ID_FILE_OPEN, 0, [this] { OnMergeBook(); }},
+        {ID_FILE_SAVE, 0, [this] { OnSaveBook(); }},
+        {ID_HELP, 0, help("mainform")},
+        {ID_HELP_INDEX, 0, help("index")},
+        {ID_HELP_USING, 0, help("usinghelp")},
+        {ID_APP_ABOUT, 0, [this] { CAboutDlg(window()).exec(); }},
+        {ID_APP_EXIT, 0, [this] { emit ExitRequested(); }},
+    };
+    rows.insert(rows.end(), others.begin(), others.end());
+    return rows;
+}
+
 void CDtmfV::ConnectControls()
 {
-    for (const KeypadKey& key : kKeypad) {
-        auto* button = FindControl<QPushButton>(this, key.controlId);
-        const char ch = key.ch;
-        const bool tone = key.tone;
-        connect(button, &QPushButton::clicked, this, [this, ch, tone] { OnKeypadKey(ch, tone); });
-    }
-    const std::pair<int, void (CDtmfV::*)()> buttons[] = {
-        {IDC_CLEAR, &CDtmfV::OnClear},     {IDC_ADD, &CDtmfV::OnAdd},       {IDC_DELETE, &CDtmfV::OnDelete},
-        {IDC_SET, &CDtmfV::OnSet},         {IDC_MODIFY, &CDtmfV::OnModify}, {IDC_RECEIVE, &CDtmfV::OnReceive},
-        {IDC_SEND, &CDtmfV::OnSend},       {IDC_DIRECT, &CDtmfV::OnDirect}, {IDC_MONITOR, &CDtmfV::OnMonitor},
-        {IDC_HISTORY, &CDtmfV::OnHistory}, {IDC_EXP, &CDtmfV::OnExpButton},
-    };
-    for (const auto& [id, handler] : buttons)
-        connect(FindControl<QPushButton>(this, id), &QPushButton::clicked, this, handler);
+    // A button runs its row's handler whenever it is clicked; only commands are ever disabled.
+    for (const FormCommand& row : m_commands.Rows())
+        if (row.controlId != 0)
+            connect(FindControl<QPushButton>(this, row.controlId), &QPushButton::clicked, this, row.run);
 
     auto* list = FindControl<QListWidget>(this, IDC_LIST);
     connect(list, &QListWidget::itemDoubleClicked, this, [this] { OnSet(); });
@@ -215,54 +241,12 @@ void CDtmfV::InstallMenuBar(QMainWindow& frame)
 
 bool CDtmfV::IsCommandEnabled(int id) const
 {
-    const uint16_t mode = m_pEngine->Mode();
-    switch (id) {
-    case ID_SETUP:
-    case ID_ANALYSE_WAVE: return m_pEngine->CanChangeSettings();
-    case ID_MODIFY: return !(mode & (MODE_PLAY | MODE_RECEIVE));
-    default: return true;
-    }
+    return m_commands.IsEnabled(id);
 }
 
 void CDtmfV::OnCommand(int id)
 {
-    if (!IsCommandEnabled(id))
-        return;
-    if (const KeypadKey* key = KeyByCommand(id)) {
-        OnKeypadKey(key->ch, key->tone);
-        return;
-    }
-    switch (id) {
-    case ID_CLEAR: OnClear(); break;
-    case ID_ADD: OnAdd(); break;
-    case ID_DELETE: OnDelete(); break;
-    case ID_MODIFY: OnModify(); break;
-    case ID_ENTER: OnEnterKey(); break;
-    case ID_SEND: OnSend(); break;
-    case ID_RECEIVE: OnReceive(); break;
-    case ID_DIRECT: OnDirect(); break;
-    case ID_MONITOR: OnMonitor(); break;
-    case ID_HISTORY: OnHistory(); break;
-    case ID_VOICE_BROWSER: m_pWindows->OnVoiceBrowser(); break;
-    case ID_COPY_ALL: OnCopyAll(); break;
-    case ID_CUT_ALL: OnCutAll(); break;
-    case ID_PASTE: OnPaste(); break;
-    case ID_CODE_WINDOW: OnCodeWindow(false); break;
-    case ID_SETUP: OnSettings(); break;
-    case ID_ANALYSE_WAVE: m_pFiles->AnalyseWaveFile(); break;
-    case ID_FILE_OPEN: OnMergeBook(); break;
-    case ID_FILE_SAVE: OnSaveBook(); break;
-    case ID_HELP: ShowHelp(window(), QStringLiteral("mainform")); break;
-    case ID_HELP_INDEX: ShowHelp(window(), QStringLiteral("index")); break;
-    case ID_HELP_USING: ShowHelp(window(), QStringLiteral("usinghelp")); break;
-    case ID_APP_ABOUT: {
-        CAboutDlg about(window());
-        about.exec();
-        break;
-    }
-    case ID_APP_EXIT: emit ExitRequested(); break;
-    default: break;
-    }
+    m_commands.Run(id);
 }
 
 // --- keypad
@@ -415,44 +399,14 @@ void CDtmfV::OnEnterKey()
     if (m_pEngine->Mode() & (MODE_PLAY | MODE_RECEIVE))
         return;
     if (m_nFocus == 2)
-        OnSend();
+        m_pEngine->OnSendButton();
     else if (m_nFocus == 1 && m_listBox.GetCurSel() >= 0)
         OnSet();
 }
 
 // --- send, receive, direct and the secondary windows
 
-void CDtmfV::OnSend()
-{
-    m_pEngine->OnSendButton();
-}
-
-void CDtmfV::OnReceive()
-{
-    m_pEngine->StartReceive();
-}
-
-void CDtmfV::OnDirect()
-{
-    m_pEngine->OnDirectButton();
-}
-
-void CDtmfV::OnMonitor()
-{
-    m_pWindows->OnMonitorButton();
-}
-
-void CDtmfV::OnHistory()
-{
-    m_pWindows->OnHistoryButton();
-}
-
 // --- the code window and the clipboard
-
-void CDtmfV::OnExpButton()
-{
-    OnCodeWindow(true);
-}
 
 void CDtmfV::OnCodeWindow(bool fromButton)
 {
@@ -478,11 +432,6 @@ void CDtmfV::OnCutAll()
 {
     SelectWholeCode();
     m_pCodeEdit->cut();
-}
-
-void CDtmfV::OnPaste()
-{
-    m_pCodeEdit->paste();
 }
 
 // --- settings, wave-file analysis, the code-book file

@@ -8,10 +8,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "codebook/CDtmfD.h"
 #include "engine/CDtmfEngine.h"
 #include "engine/EngineHost.h"
+#include "form/CommandTable.h"
 
 class QLineEdit;
 class QPlainTextEdit;
@@ -87,6 +89,8 @@ class CDtmfV : public QWidget, public sorvel::EngineHost {
     std::time_t Now() override;
     std::tm LocalTime(std::time_t t) override;
 
+    // Every command of the menu, the accelerators and the buttons, with when it is enabled.
+    std::vector<FormCommand> CommandRows();
     void ConnectControls();
 
     // Keypad and code-book commands.
@@ -97,16 +101,9 @@ class CDtmfV : public QWidget, public sorvel::EngineHost {
     void OnSet();
     void OnModify();
     void OnEnterKey();
-    void OnSend();
-    void OnReceive();
-    void OnDirect();
-    void OnMonitor();
-    void OnHistory();
-    void OnExpButton();
     void OnCodeWindow(bool fromButton);
     void OnCopyAll();
     void OnCutAll();
-    void OnPaste();
     void OnSettings();
     void OnMergeBook();
     void OnSaveBook();
@@ -143,6 +140,7 @@ class CDtmfV : public QWidget, public sorvel::EngineHost {
     std::unique_ptr<FormWindows> m_pWindows;
     std::unique_ptr<FileCommands> m_pFiles;
     std::unique_ptr<sorvel::CDtmfEngine> m_pEngine;
+    CommandTable m_commands{{}};
 };
 
 } // namespace sorvel::gui
