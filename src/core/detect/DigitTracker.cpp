@@ -25,6 +25,11 @@ constexpr double kToneShareMin = 0.62;
 constexpr double kToneGroupDbMin = 8.0; // mean lead over the strongest other tone of its group
 constexpr double kExactOffset = 0.0025; // relative, both tones
 constexpr double kExactShareMin = 0.42;
+// Between those, a pair that stays steady: speech harmonics glide, so their phase steps between
+// halves wander where a key's tones turn by the same angle each half, speech added or not.
+constexpr double kSteadyOffset = 0.005;
+constexpr double kSteadyShareMin = 0.40;
+constexpr double kSteadinessMin = 0.95; // |sum of the phase steps| over the sum of their sizes
 constexpr double kFloorToleranceDb = 1.0; // a tone measured this far under the floor is at it
 constexpr int kMinHits = 2;
 constexpr int kMaxMisses = 5; // blocks without the pair that still count as a break, not a pause
@@ -141,8 +146,11 @@ void DigitTracker::Hit(const Block& block, const HalfSpectrum& prev, const HalfS
     const auto turn = [&](int k) {
         return std::complex<double>(cur.bin[k] * std::conj(prev.bin[k]) * m_bank.HalfStep(k));
     };
-    t.rowTurn += turn(t.row);
-    t.colTurn += turn(4 + t.col);
+    const auto rowTurn = turn(t.row), colTurn = turn(4 + t.col);
+    t.rowTurn += rowTurn;
+    t.colTurn += colTurn;
+    t.rowTurnSize += std::abs(rowTurn);
+    t.colTurnSize += std::abs(colTurn);
     t.shareSum += (pr + pc) / (m_half * block.energy);
     double lead = std::numeric_limits<double>::max();
     for (int k = 0; k < 4; ++k) {
@@ -188,7 +196,13 @@ void DigitTracker::Finish()
     const double share = t.shareSum / t.hits, groupDb = t.groupDbSum / t.hits;
     const bool clear = share >= kToneShareMin;
     const bool exact = offset <= kExactOffset && share >= kExactShareMin;
-    if (groupDb < kToneGroupDbMin || !(clear || exact))
+    const auto steadiness = [](std::complex<double> sum, double size) {
+        return size > 0.0 ? std::abs(sum) / size : 0.0;
+    };
+    const bool steady = offset <= kSteadyOffset && share >= kSteadyShareMin &&
+                        (steadiness(t.rowTurn, t.rowTurnSize) + steadiness(t.colTurn, t.colTurnSize)) / 2.0 >=
+                            kSteadinessMin;
+    if (groupDb < kToneGroupDbMin || !(clear || exact || steady))
         return;
 
     // Levels with the filter's loss at the measured offset put back; a full-scale sine is 0 dBFS.

@@ -50,6 +50,7 @@ class DigitTracker {
         double rowPowerSum = 0.0, rowFirst = 0.0, rowLatest = 0.0;
         double colPowerSum = 0.0, colFirst = 0.0, colLatest = 0.0;
         std::complex<double> rowTurn, colTurn; // summed phase steps between halves
+        double rowTurnSize = 0.0, colTurnSize = 0.0; // summed magnitudes of those steps
         double shareSum = 0.0;                 // the pair's share of each block's energy
         double groupDbSum = 0.0;               // each block's lead of the pair within its groups
     };
