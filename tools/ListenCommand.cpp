@@ -227,7 +227,7 @@ int RunListenCommand(int argc, char** argv)
         return exitCode;
     }
     {
-        CDtmfEngine engine(host);
+        CDtmfEngine engine(host.Roles());
         host.Attach(&engine);
         engine.StartReceive();
         if (!(engine.Mode() & MODE_RECEIVE)) {

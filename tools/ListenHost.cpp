@@ -1,5 +1,6 @@
 #include "ListenHost.h"
 
+#include <QTimer>
 #include <unistd.h>
 
 #include <climits>
@@ -12,9 +13,15 @@
 
 namespace sorvel::tools {
 
-ListenHost::ListenHost(std::FILE* out, ListenFormat format) : m_out(out), m_format(std::move(format))
+ListenHost::ListenHost(std::FILE* out, ListenFormat format) : m_out(out), m_format(std::move(format)) {}
+
+void ListenHost::Attach(CDtmfEngine* engine)
 {
-    m_clock.start();
+    m_engine = engine;
+    if (engine)
+        m_timers.SetTickHandler([engine](int id) { engine->OnTimer(id); });
+    else
+        m_timers.SetTickHandler({});
 }
 
 MessageAnswer ListenHost::ShowMessage(const std::string& text, const std::string&, MessageButtons,
@@ -109,7 +116,7 @@ std::string ListenHost::Line(const std::string& code, const std::string& name, s
     }
     std::string line;
     if (m_format.times) {
-        const std::tm tm = LocalTime(time);
+        const std::tm tm = m_clock.LocalTime(time);
         char stamp[32];
         std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S\t", &tm);
         line += stamp;
@@ -120,46 +127,10 @@ std::string ListenHost::Line(const std::string& code, const std::string& name, s
     return line + "\n";
 }
 
-void ListenHost::StartTimer(int id, int periodMs)
-{
-    auto& timer = m_timers[id];
-    if (!timer) {
-        timer = std::make_unique<QTimer>();
-        QObject::connect(timer.get(), &QTimer::timeout, [this, id] {
-            if (m_engine)
-                m_engine->OnTimer(id);
-        });
-    }
-    timer->start(periodMs);
-}
-
-void ListenHost::KillTimer(int id)
-{
-    if (auto it = m_timers.find(id); it != m_timers.end())
-        it->second->stop();
-}
-
 std::string ListenHost::StartupDirectory()
 {
     char dir[PATH_MAX];
     return getcwd(dir, sizeof dir) ? std::string(dir) : std::string();
-}
-
-uint32_t ListenHost::TickCount()
-{
-    return static_cast<uint32_t>(m_clock.elapsed());
-}
-
-std::time_t ListenHost::Now()
-{
-    return std::time(nullptr);
-}
-
-std::tm ListenHost::LocalTime(std::time_t t)
-{
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    return tm;
 }
 
 } // namespace sorvel::tools

@@ -1,17 +1,20 @@
 #pragma once
-// The engine's host for listen: no window. Timers are Qt timers, the code book is a file
-// loaded once, messages go to standard error, and every code the history logs is printed.
+// The engine's roles for listen: no window. Timers are Qt timers, the clocks the system's,
+// the code book is a file loaded once, messages go to standard error, and every code the
+// history logs is printed.
 
-#include <QElapsedTimer>
-#include <QTimer>
 #include <cstdio>
-#include <map>
-#include <memory>
 #include <optional>
 #include <string>
 
 #include "codebook/CDtmfD.h"
-#include "engine/EngineHost.h"
+#include "engine/CodeBookView.h"
+#include "engine/EngineRoles.h"
+#include "engine/FormView.h"
+#include "engine/HeadlessViews.h"
+#include "engine/HistoryView.h"
+#include "engine/SystemClock.h"
+#include "qtengine/QtTimerService.h"
 
 namespace sorvel {
 class CDtmfEngine;
@@ -25,14 +28,16 @@ struct ListenFormat {
     std::string device; // for JSON: the input the codes came from
 };
 
-class ListenHost : public EngineHost {
+class ListenHost : public FormView, public CodeBookView, public HistoryView {
   public:
     ListenHost(std::FILE* out, ListenFormat format);
 
+    // What the engine is constructed with.
+    EngineRoles Roles() { return {*this, *this, m_panel, m_monitor, *this, m_timers, m_clock}; }
     CDtmfD& Book() { return m_book; }
     // After filling the book: the list the lookups go through.
     void FillList() { m_book.FillListBox(m_list); }
-    void Attach(CDtmfEngine* engine) { m_engine = engine; }
+    void Attach(CDtmfEngine* engine);
     // Prints the history entries not yet printed and drops them, so that a receiver left
     // running does not grow; false once the output cannot be written.
     bool PrintNewEntries();
@@ -51,23 +56,12 @@ class ListenHost : public EngineHost {
     void ReadForm(FormData& form) override;
     void RefreshForm(const FormData& form) override;
     void FocusCodeEdit(bool) override {}
+    std::string StartupDirectory() override;
     int16_t FindCode(const std::string& code) override { return m_book.FindCode(m_list, code); }
     std::string ListLineText(int index) override { return m_list.GetText(index); }
     int SelectedListLine() override { return m_list.GetCurSel(); }
     void SelectListLine(int index) override { m_list.SetCurSel(index); }
-    void DrawLamp(Lamp, LampColour) override {}
-    void SetStatusText(const std::string&) override {}
-    bool IsMonitorOpen() override { return false; }
-    void OpenMonitor() override {}
-    void ShowWaveform(const double*, int) override {}
-    void ShowSpectrum(const int16_t*, int, int) override {}
     void RefreshHistory() override;
-    void StartTimer(int id, int periodMs) override;
-    void KillTimer(int id) override;
-    std::string StartupDirectory() override;
-    uint32_t TickCount() override;
-    std::time_t Now() override;
-    std::tm LocalTime(std::time_t t) override;
 
   private:
     std::string Line(const std::string& code, const std::string& name, std::time_t time);
@@ -85,8 +79,10 @@ class ListenHost : public EngineHost {
     CDtmfD::ListBox m_list;
     FormData m_form;
     CDtmfEngine* m_engine = nullptr;
-    std::map<int, std::unique_ptr<QTimer>> m_timers;
-    QElapsedTimer m_clock;
+    HeadlessStatusPanel m_panel;
+    HeadlessMonitor m_monitor;
+    QtTimerService m_timers;
+    SystemClock m_clock;
     std::optional<Early> m_early;
     bool m_bMessageShown = false;
     bool m_bWriteFailed = false;

@@ -6,20 +6,19 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QTest>
-#include <QTimer>
 #include <ctime>
-#include <map>
 #include <memory>
 #include <string>
 
 #include "engine/CDtmfEngine.h"
 #include "engine/EngineFlags.h"
 #include "engine/FakeEngineHost.h"
+#include "engine/SystemClock.h"
 #include "qtaudio/QtApplication.h"
 #include "qtaudio/QtWaveDevices.h"
+#include "qtengine/QtTimerService.h"
 #include "shell/ScratchDir.h"
 
 namespace sorvel {
@@ -30,43 +29,6 @@ constexpr int kProcessMs = 20000; // a helper process's whole run
 
 const ::testing::Environment* const g_app =
     ::testing::AddGlobalTestEnvironment(new test::QtApplication("engine_e2e_tests"));
-
-// The fake host with real timers and clocks: the Qt event loop drives the engine.
-class QtLoopHost : public test::FakeEngineHost {
-  public:
-    void Attach(CDtmfEngine* engine) { m_engine = engine; }
-
-    void StartTimer(int id, int periodMs) override
-    {
-        auto& timer = m_timers[id];
-        if (!timer) {
-            timer = std::make_unique<QTimer>();
-            QObject::connect(timer.get(), &QTimer::timeout, [this, id] {
-                if (m_engine)
-                    m_engine->OnTimer(id);
-            });
-        }
-        timer->start(periodMs);
-        FakeEngineHost::StartTimer(id, periodMs);
-    }
-    void KillTimer(int id) override
-    {
-        if (auto it = m_timers.find(id); it != m_timers.end())
-            it->second->stop();
-        FakeEngineHost::KillTimer(id);
-    }
-    uint32_t TickCount() override { return static_cast<uint32_t>(m_clock.elapsed()) + 1000000u; }
-    std::time_t Now() override { return std::time(nullptr); }
-
-  private:
-    CDtmfEngine* m_engine = nullptr;
-    std::map<int, std::unique_ptr<QTimer>> m_timers;
-    QElapsedTimer m_clock{[] {
-        QElapsedTimer t;
-        t.start();
-        return t;
-    }()};
-};
 
 std::string Tool()
 {
@@ -97,14 +59,17 @@ class EngineLoopTest : public ::testing::Test {
         g_settings.Send_Mark = 100;
         g_settings.Send_Blank = 100;
         SetWaveDevices(&m_devices);
-        m_engine = std::make_unique<CDtmfEngine>(m_host);
-        m_host.Attach(m_engine.get());
+        // The fake's roles with real timers and clocks: the Qt event loop drives the engine.
+        EngineRoles roles = m_host.Roles();
+        m_engine = std::make_unique<CDtmfEngine>(EngineRoles{
+            roles.form, roles.book, roles.panel, roles.monitor, roles.history, m_timers, m_clock});
+        m_timers.SetTickHandler([this](int id) { m_engine->OnTimer(id); });
         m_engine->OnInitialUpdate();
     }
     void TearDown() override
     {
         m_engine->Teardown();
-        m_host.Attach(nullptr);
+        m_timers.SetTickHandler({});
         m_engine.reset();
         SetWaveDevices(nullptr);
         // The closed streams are deleted from the event loop, and the sound server answers
@@ -114,7 +79,9 @@ class EngineLoopTest : public ::testing::Test {
     }
 
     QtWaveDevices m_devices;
-    QtLoopHost m_host;
+    test::FakeEngineHost m_host;
+    QtTimerService m_timers;
+    SystemClock m_clock;
     std::unique_ptr<CDtmfEngine> m_engine;
     ScratchDir m_scratch;
 };

@@ -23,7 +23,7 @@ template <typename Host = FakeEngineHost> class BasicEngineRig {
         g_settings = settings;
         g_nVoiceFiles = 0;
         SetWaveDevices(&sim);
-        engine = std::make_unique<CDtmfEngine>(host);
+        engine = std::make_unique<CDtmfEngine>(host.Roles());
         engine->OnInitialUpdate();
         RunMs(40); // timer 1 draws the panel
     }

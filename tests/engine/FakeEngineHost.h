@@ -1,7 +1,7 @@
 #pragma once
-// An engine host that records what the engine asks of it: messages (answered from a
-// setting), the form, a real code book and its sorted list, lamps, the status text, the
-// monitor and the timers; clocks that the test rig moves.
+// Every role the engine needs, played by one recorder of what the engine asks: messages
+// (answered from a setting), the form, a real code book and its sorted list, lamps, the
+// status text, the monitor and the timers; clocks that the test rig moves.
 
 #include <array>
 #include <cstdint>
@@ -12,11 +12,17 @@
 #include <vector>
 
 #include "codebook/CDtmfD.h"
-#include "engine/EngineHost.h"
+#include "engine/EngineRoles.h"
 
 namespace sorvel::test {
 
-class FakeEngineHost : public EngineHost {
+class FakeEngineHost : public FormView,
+                       public CodeBookView,
+                       public StatusPanelView,
+                       public MonitorView,
+                       public HistoryView,
+                       public EngineTimers,
+                       public Clock {
   public:
     struct Message {
         std::string text;
@@ -26,6 +32,8 @@ class FakeEngineHost : public EngineHost {
     };
 
     FakeEngineHost() { lamps.fill(kLampOff); }
+
+    EngineRoles Roles() { return {*this, *this, *this, *this, *this, *this, *this}; }
 
     // Adds a code-book entry and refills the list, as the form does.
     void AddBookEntry(const std::string& title, const std::string& code)

@@ -10,11 +10,12 @@
 
 namespace sorvel {
 
-CDtmfEngine::CDtmfEngine(EngineHost& host)
-    : m_host(host), m_pass(static_cast<AnalysisHost&>(*this), m_tables), m_voice(static_cast<LogHost&>(*this)),
-      m_log(static_cast<LogHost&>(*this), m_voice), m_panel(host, m_state.m_strStatus),
-      m_send(m_state, *this, *this), m_receive(m_state, host, *this, m_pass, m_voice, *this),
-      m_file(m_state, host, *this, m_pass, m_voice, *this),
+CDtmfEngine::CDtmfEngine(const EngineRoles& roles)
+    : m_roles(roles), m_pass(static_cast<AnalysisHost&>(*this), m_tables),
+      m_voice(static_cast<LogHost&>(*this)), m_log(static_cast<LogHost&>(*this), m_voice),
+      m_panel(roles.panel, m_state.m_strStatus), m_send(m_state, *this, *this),
+      m_receive(m_state, roles, *this, m_pass, m_voice, *this),
+      m_file(m_state, roles, *this, m_pass, m_voice, *this),
       m_removeFile([](const std::string& path) { return std::remove(path.c_str()) == 0; })
 {
     m_state.m_settings = WorkingSettings::FromSettings(g_settings);
@@ -51,7 +52,7 @@ uint32_t CDtmfEngine::PendingSamples() const
 
 void CDtmfEngine::OnInitialUpdate()
 {
-    m_host.StartTimer(kPanelTimer, kPanelTimerMs);
+    m_roles.timers.StartTimer(kPanelTimer, kPanelTimerMs);
     m_panel.EnablePanel();
 }
 
@@ -61,7 +62,7 @@ void CDtmfEngine::OnTimer(int id)
     const bool running = mode & (MODE_RECEIVE | MODE_BUSY);
     switch (id) {
     case kPanelTimer:
-        m_host.KillTimer(kPanelTimer);
+        m_roles.timers.KillTimer(kPanelTimer);
         DrawStatusPanel();
         break;
     case kReceiveTimer:
@@ -70,13 +71,13 @@ void CDtmfEngine::OnTimer(int id)
         if (running && !(mode & MODE_FILE))
             m_receive.ReceiveTick();
         else
-            m_host.KillTimer(kReceiveTimer);
+            m_roles.timers.KillTimer(kReceiveTimer);
         break;
     case kFileTimer:
         if (running && (mode & MODE_FILE))
             m_file.FileAnalysisTick();
         else
-            m_host.KillTimer(kFileTimer);
+            m_roles.timers.KillTimer(kFileTimer);
         break;
     default: break;
     }
@@ -90,7 +91,7 @@ PanelFigures CDtmfEngine::Figures()
     f.lPending = PendingSamples();
     f.lRingLen = m_pass.m_lRingLen;
     f.nCycleSec = (m_state.m_wMode & MODE_FILE) ? m_state.m_nFileSec : m_state.m_settings.Receive_Cycle;
-    f.dwNow = m_host.TickCount();
+    f.dwNow = m_roles.clock.TickCount();
     f.dwClipTick = m_pass.m_detector.m_dwClipTick;
     return f;
 }
@@ -107,13 +108,13 @@ void CDtmfEngine::UpdateReceiveStatus(bool recompute)
 
 void CDtmfEngine::ReportSoundError(int code)
 {
-    m_host.ShowMessage(SoundErrorText(code), kErrorCaption, MessageButtons::kOk, MessageOwner::kView);
+    m_roles.form.ShowMessage(SoundErrorText(code), kErrorCaption, MessageButtons::kOk, MessageOwner::kView);
 }
 
 void CDtmfEngine::ReadForm()
 {
     FormData form{m_pass.m_strCode, m_state.m_strSelTitle, m_state.m_strStatus};
-    m_host.ReadForm(form);
+    m_roles.form.ReadForm(form);
     m_pass.m_strCode = std::move(form.m_strCode);
     m_state.m_strSelTitle = std::move(form.m_strSelTitle);
     m_state.m_strStatus = std::move(form.m_strStatus);
@@ -121,7 +122,7 @@ void CDtmfEngine::ReadForm()
 
 void CDtmfEngine::RefreshForm()
 {
-    m_host.RefreshForm(FormData{m_pass.m_strCode, m_state.m_strSelTitle, m_state.m_strStatus});
+    m_roles.form.RefreshForm(FormData{m_pass.m_strCode, m_state.m_strSelTitle, m_state.m_strStatus});
 }
 
 void CDtmfEngine::ClearCodeForReception()
@@ -129,7 +130,7 @@ void CDtmfEngine::ClearCodeForReception()
     ReadForm();
     m_pass.m_strCode.clear();
     m_state.m_strSelTitle.clear();
-    m_host.SelectListLine(-1);
+    m_roles.book.SelectListLine(-1);
     RefreshForm();
 }
 
@@ -141,7 +142,7 @@ void CDtmfEngine::OnSendButton()
         StopReceive();
     ReadForm();
     SendCode(m_pass.m_strCode);
-    m_host.FocusCodeEdit(true);
+    m_roles.form.FocusCodeEdit(true);
 }
 
 void CDtmfEngine::OnDirectButton()
@@ -196,8 +197,8 @@ void CDtmfEngine::ClearHistory()
 void CDtmfEngine::Teardown()
 {
     // No tick may run into a half torn-down engine while a deletion message is shown.
-    m_host.KillTimer(kReceiveTimer);
-    m_host.KillTimer(kFileTimer);
+    m_roles.timers.KillTimer(kReceiveTimer);
+    m_roles.timers.KillTimer(kFileTimer);
     ClearHistory();
     m_state.m_pRecWave.reset();
 }
@@ -222,22 +223,22 @@ void CDtmfEngine::OnWaveInData(CWaveIO&)
 
 uint32_t CDtmfEngine::TickCount()
 {
-    return m_host.TickCount();
+    return m_roles.clock.TickCount();
 }
 
 void CDtmfEngine::ShowWaveform(const double* samples, int count)
 {
-    m_host.ShowWaveform(samples, count);
+    m_roles.monitor.ShowWaveform(samples, count);
 }
 
 void CDtmfEngine::ShowSpectrum(const int16_t* mag, int firstBin, int endBin)
 {
-    m_host.ShowSpectrum(mag, firstBin, endBin);
+    m_roles.monitor.ShowSpectrum(mag, firstBin, endBin);
 }
 
 int64_t CDtmfEngine::CalendarTime()
 {
-    return static_cast<int64_t>(m_host.Now());
+    return static_cast<int64_t>(m_roles.clock.Now());
 }
 
 void CDtmfEngine::RegisterReceivedCode(const std::string& code, int64_t timeCode)
@@ -266,22 +267,22 @@ void CDtmfEngine::BlockAnalysing()
 
 int16_t CDtmfEngine::FindCode(const std::string& code)
 {
-    return m_host.FindCode(code);
+    return m_roles.book.FindCode(code);
 }
 
 std::string CDtmfEngine::ListLineText(int index)
 {
-    return m_host.ListLineText(index);
+    return m_roles.book.ListLineText(index);
 }
 
 int CDtmfEngine::SelectedListLine()
 {
-    return m_host.SelectedListLine();
+    return m_roles.book.SelectedListLine();
 }
 
 void CDtmfEngine::SelectListLine(int index)
 {
-    m_host.SelectListLine(index);
+    m_roles.book.SelectListLine(index);
 }
 
 void CDtmfEngine::SetSelectedTitle(const std::string& title)
@@ -291,12 +292,12 @@ void CDtmfEngine::SetSelectedTitle(const std::string& title)
 
 void CDtmfEngine::RefreshHistory()
 {
-    m_host.RefreshHistory();
+    m_roles.history.RefreshHistory();
 }
 
 void CDtmfEngine::ReportDeleteFailure()
 {
-    m_host.ShowMessage(kMsgDeleteFailed, kAppTitle, MessageButtons::kOk, MessageOwner::kView);
+    m_roles.form.ShowMessage(kMsgDeleteFailed, kAppTitle, MessageButtons::kOk, MessageOwner::kView);
 }
 
 bool CDtmfEngine::RemoveFile(const std::string& path)
@@ -306,12 +307,12 @@ bool CDtmfEngine::RemoveFile(const std::string& path)
 
 std::string CDtmfEngine::StartupDirectory()
 {
-    return m_host.StartupDirectory();
+    return m_roles.form.StartupDirectory();
 }
 
 std::tm CDtmfEngine::LocalTime(std::time_t t)
 {
-    return m_host.LocalTime(t);
+    return m_roles.clock.LocalTime(t);
 }
 
 } // namespace sorvel

@@ -1,7 +1,7 @@
 #pragma once
 // The engine of the main form, without any user interface: sending, reception, wave-file
 // analysis, the reception history and the status panel's state. The form owns one, forwards
-// its commands, timer ticks and paint requests to it, and implements EngineHost.
+// its commands, timer ticks and paint requests to it, and hands in the roles it plays.
 //
 // Before the host goes away call Teardown(), which deletes the temporary voice records
 // (possibly showing messages); the destructor itself never calls the host.
@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/EngineHost.h"
+#include "engine/EngineRoles.h"
 #include "engine/EngineServices.h"
 #include "engine/EngineState.h"
 #include "engine/FileAnalysis.h"
@@ -33,7 +33,7 @@ class CDtmfEngine : private WaveNotify, private AnalysisHost, private LogHost, p
     using RemoveFileFn = std::function<bool(const std::string& path)>;
 
     // Takes the working copy of the settings from g_settings.
-    explicit CDtmfEngine(EngineHost& host);
+    explicit CDtmfEngine(const EngineRoles& roles);
     ~CDtmfEngine() override;
     CDtmfEngine(const CDtmfEngine&) = delete;
     CDtmfEngine& operator=(const CDtmfEngine&) = delete;
@@ -129,7 +129,7 @@ class CDtmfEngine : private WaveNotify, private AnalysisHost, private LogHost, p
     void ApplyWorkingSettings();
     PanelFigures Figures();
 
-    EngineHost& m_host;
+    EngineRoles m_roles;
     EngineState m_state;
     AnalysisTables m_tables;
     CAnalysisPass m_pass;

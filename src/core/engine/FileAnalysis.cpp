@@ -13,15 +13,15 @@ namespace {
 constexpr uint32_t kFileSecRounding = 4000; // samples added before the length is cut to seconds
 } // namespace
 
-FileAnalysis::FileAnalysis(EngineState& state, EngineHost& host, EngineServices& services,
+FileAnalysis::FileAnalysis(EngineState& state, const EngineRoles& roles, EngineServices& services,
                            CAnalysisPass& pass, VoiceRecorder& voice, WaveNotify& window)
-    : m_state(state), m_host(host), m_services(services), m_pass(pass), m_voice(voice), m_window(window)
+    : m_state(state), m_roles(roles), m_services(services), m_pass(pass), m_voice(voice), m_window(window)
 {
 }
 
 void FileAnalysis::Fail(const char* text)
 {
-    m_host.ShowMessage(text, kAppTitle, MessageButtons::kOk, MessageOwner::kView);
+    m_roles.form.ShowMessage(text, kAppTitle, MessageButtons::kOk, MessageOwner::kView);
 }
 
 void FileAnalysis::StartFileAnalysis(const std::string& path)
@@ -54,7 +54,7 @@ void FileAnalysis::StartFileAnalysis(const std::string& path)
     }
     // The lamps show the analysis at once: "Play" red while the file plays, "Rec" grey.
     m_services.DrawStatusPanel();
-    m_host.StartTimer(kFileTimer, kTickTimerMs);
+    m_roles.timers.StartTimer(kFileTimer, kTickTimerMs);
 }
 
 void FileAnalysis::FileAnalysisTick()

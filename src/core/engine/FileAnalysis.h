@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/EngineHost.h"
+#include "engine/EngineRoles.h"
 #include "engine/EngineServices.h"
 #include "engine/EngineState.h"
 #include "log/VoiceRecorder.h"
@@ -15,7 +15,7 @@ namespace sorvel {
 
 class FileAnalysis {
   public:
-    FileAnalysis(EngineState& state, EngineHost& host, EngineServices& services, CAnalysisPass& pass,
+    FileAnalysis(EngineState& state, const EngineRoles& roles, EngineServices& services, CAnalysisPass& pass,
                  VoiceRecorder& voice, WaveNotify& window);
 
     // Loads, converts and starts playing; timer 501 drives the rest.
@@ -31,7 +31,7 @@ class FileAnalysis {
     void Fail(const char* text);
 
     EngineState& m_state;
-    EngineHost& m_host;
+    EngineRoles m_roles;
     EngineServices& m_services;
     CAnalysisPass& m_pass;
     VoiceRecorder& m_voice;

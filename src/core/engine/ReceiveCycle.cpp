@@ -9,9 +9,9 @@
 
 namespace sorvel {
 
-ReceiveCycle::ReceiveCycle(EngineState& state, EngineHost& host, EngineServices& services,
+ReceiveCycle::ReceiveCycle(EngineState& state, const EngineRoles& roles, EngineServices& services,
                            CAnalysisPass& pass, VoiceRecorder& voice, WaveNotify& window)
-    : m_state(state), m_host(host), m_services(services), m_pass(pass), m_voice(voice), m_window(window)
+    : m_state(state), m_roles(roles), m_services(services), m_pass(pass), m_voice(voice), m_window(window)
 {
 }
 
@@ -39,11 +39,11 @@ void ReceiveCycle::StartReceive()
         return;
     }
     m_pass.m_detector.m_nSymbolLevel = 0;
-    m_host.FocusCodeEdit(false);
+    m_roles.form.FocusCodeEdit(false);
     if (m_state.m_wMode & (MODE_PLAY | MODE_KEYTONE))
         return;
-    if (m_pass.m_detector.m_bMonitor && !m_host.IsMonitorOpen())
-        m_host.OpenMonitor();
+    if (m_pass.m_detector.m_bMonitor && !m_roles.monitor.IsMonitorOpen())
+        m_roles.monitor.OpenMonitor();
     if (m_state.m_pRecWave)
         return;
     m_services.ClearCodeForReception();
@@ -54,7 +54,8 @@ void ReceiveCycle::StartReceive()
     auto ring = std::make_unique<CWaveIO>();
     ring->SetFormat(kSampleRate, 1, 16, &m_window);
     if (!ring->Allocate(capacity)) {
-        m_host.ShowMessage(kMsgCannotReserveMemory, kAppTitle, MessageButtons::kOk, MessageOwner::kView);
+        m_roles.form.ShowMessage(kMsgCannotReserveMemory, kAppTitle, MessageButtons::kOk,
+                                 MessageOwner::kView);
         return;
     }
     m_state.m_pRecWave = std::move(ring);
@@ -62,7 +63,7 @@ void ReceiveCycle::StartReceive()
     if (m_state.m_pRecWave->Record() != kStartOk) {
         m_state.m_pRecWave.reset();
         m_state.m_wMode &= static_cast<uint16_t>(~MODE_RECEIVE);
-        m_host.ShowMessage(kMsgCannotRecord, kAppTitle, MessageButtons::kOk, MessageOwner::kView);
+        m_roles.form.ShowMessage(kMsgCannotRecord, kAppTitle, MessageButtons::kOk, MessageOwner::kView);
         return;
     }
 
@@ -71,7 +72,7 @@ void ReceiveCycle::StartReceive()
     m_voice.Arm(m_state.m_settings.Voice_RegistSw, m_state.m_settings.Voice_RegistMax);
     m_pass.m_bVoiceArmed = m_voice.m_bVoiceArmed;
     m_services.DrawStatusPanel();
-    m_host.StartTimer(kReceiveTimer, kTickTimerMs);
+    m_roles.timers.StartTimer(kReceiveTimer, kTickTimerMs);
 }
 
 void ReceiveCycle::Halt()
@@ -168,7 +169,7 @@ void ReceiveCycle::RestartRecording()
     m_voice.DropPending();
     if (!ring.StartRecord()) {
         m_services.StopReceive();
-        m_host.ShowMessage(kMsgNoSoundInput, kAppTitle, MessageButtons::kOk, MessageOwner::kView);
+        m_roles.form.ShowMessage(kMsgNoSoundInput, kAppTitle, MessageButtons::kOk, MessageOwner::kView);
         return;
     }
     m_pass.ResetForNewPass();

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "engine/EngineHost.h"
+#include "engine/EngineRoles.h"
 #include "engine/EngineServices.h"
 #include "engine/EngineState.h"
 #include "log/VoiceRecorder.h"
@@ -21,7 +21,7 @@ constexpr uint32_t kDrainedSamples = 512;         // fewer pending than this end
 
 class ReceiveCycle {
   public:
-    ReceiveCycle(EngineState& state, EngineHost& host, EngineServices& services, CAnalysisPass& pass,
+    ReceiveCycle(EngineState& state, const EngineRoles& roles, EngineServices& services, CAnalysisPass& pass,
                  VoiceRecorder& voice, WaveNotify& window);
 
     // The receive button: starts a reception, or stops the one running.
@@ -44,7 +44,7 @@ class ReceiveCycle {
     void CheckVoice(uint32_t writePos);
 
     EngineState& m_state;
-    EngineHost& m_host;
+    EngineRoles m_roles;
     EngineServices& m_services;
     CAnalysisPass& m_pass;
     VoiceRecorder& m_voice;

@@ -39,8 +39,8 @@ std::string FormatStatusText(int seconds, int cycle, int percent)
     return text;
 }
 
-StatusPanelState::StatusPanelState(EngineHost& host, std::string& strStatus)
-    : m_host(host), m_strStatus(strStatus)
+StatusPanelState::StatusPanelState(StatusPanelView& view, std::string& strStatus)
+    : m_view(view), m_strStatus(strStatus)
 {
 }
 
@@ -51,7 +51,7 @@ bool StatusPanelState::OverState(const PanelFigures& f)
 
 void StatusPanelState::WriteText(const std::string& text)
 {
-    m_host.SetStatusText(text);
+    m_view.SetStatusText(text);
     m_strStatus = text;
 }
 
@@ -61,11 +61,11 @@ void StatusPanelState::DrawStatusPanel(const PanelFigures& f)
         return;
     const uint16_t mode = f.wMode;
     const bool over = (mode & MODE_RECEIVE) && OverState(f);
-    m_host.DrawLamp(Lamp::kDirect, LitOrOff(mode & MODE_DIRECT, kLampBlue));
-    m_host.DrawLamp(Lamp::kPlay, LitOrOff(mode & MODE_PLAY, kLampRed));
-    m_host.DrawLamp(Lamp::kRec, RecColour(mode));
-    m_host.DrawLamp(Lamp::kBuzy, LitOrOff(mode & MODE_BUSY, kLampRed));
-    m_host.DrawLamp(Lamp::kOver, LitOrOff(over, kLampYellow));
+    m_view.DrawLamp(Lamp::kDirect, LitOrOff(mode & MODE_DIRECT, kLampBlue));
+    m_view.DrawLamp(Lamp::kPlay, LitOrOff(mode & MODE_PLAY, kLampRed));
+    m_view.DrawLamp(Lamp::kRec, RecColour(mode));
+    m_view.DrawLamp(Lamp::kBuzy, LitOrOff(mode & MODE_BUSY, kLampRed));
+    m_view.DrawLamp(Lamp::kOver, LitOrOff(over, kLampYellow));
     m_bOverLamp = over;
     m_wShownMode = mode;
 
@@ -100,13 +100,13 @@ void StatusPanelState::UpdateReceiveStatus(bool recompute, const PanelFigures& f
     if ((mode & kLampBits) == (m_wShownMode & kLampBits) && over == m_bOverLamp)
         return;
     if ((mode & MODE_PLAY) != (m_wShownMode & MODE_PLAY))
-        m_host.DrawLamp(Lamp::kPlay, LitOrOff(mode & MODE_PLAY, kLampRed));
+        m_view.DrawLamp(Lamp::kPlay, LitOrOff(mode & MODE_PLAY, kLampRed));
     if ((mode & kRecBits) != (m_wShownMode & kRecBits))
-        m_host.DrawLamp(Lamp::kRec, RecColour(mode));
+        m_view.DrawLamp(Lamp::kRec, RecColour(mode));
     if ((mode & MODE_BUSY) != (m_wShownMode & MODE_BUSY))
-        m_host.DrawLamp(Lamp::kBuzy, LitOrOff(mode & MODE_BUSY, kLampRed));
+        m_view.DrawLamp(Lamp::kBuzy, LitOrOff(mode & MODE_BUSY, kLampRed));
     if (over != m_bOverLamp)
-        m_host.DrawLamp(Lamp::kOver, LitOrOff(over, kLampYellow));
+        m_view.DrawLamp(Lamp::kOver, LitOrOff(over, kLampYellow));
     m_bOverLamp = over;
     m_wShownMode = mode;
 }

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/EngineHost.h"
+#include "engine/StatusPanelView.h"
 
 namespace sorvel {
 
@@ -23,7 +23,7 @@ struct PanelFigures {
 class StatusPanelState {
   public:
     // strStatus is the form's status member; the panel keeps the last text written in it.
-    StatusPanelState(EngineHost& host, std::string& strStatus);
+    StatusPanelState(StatusPanelView& view, std::string& strStatus);
 
     void EnablePanel() { m_bPanelEnabled = true; }
     // All five lamps and the text; nothing before the panel is enabled.
@@ -42,7 +42,7 @@ class StatusPanelState {
     static bool OverState(const PanelFigures& f);
     void WriteText(const std::string& text);
 
-    EngineHost& m_host;
+    StatusPanelView& m_view;
     std::string& m_strStatus;
 };
 

@@ -8,9 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QTimer>
 #include <QVBoxLayout>
-#include <chrono>
 
 #include "common/MessageBox.h"
 #include "common/QtText.h"
@@ -111,8 +109,11 @@ CDtmfV::CDtmfV(sorvel::CDtmfD& document, std::string startupDirectory, QWidget* 
     m_pPage->SetGrowingControl(FindControl<QListWidget>(this, IDC_LIST));
     m_pList = new CodeBookList(m_listBox, *FindControl<QListWidget>(this, IDC_LIST));
 
-    m_pEngine = std::make_unique<sorvel::CDtmfEngine>(*this);
-    m_pWindows = std::make_unique<FormWindows>(*this, *m_pEngine);
+    m_pWindows = std::make_unique<FormWindows>(*this, m_clock);
+    m_pEngine = std::make_unique<sorvel::CDtmfEngine>(
+        sorvel::EngineRoles{*this, *this, *this, *m_pWindows, *m_pWindows, m_timers, m_clock});
+    m_pWindows->Attach(*m_pEngine);
+    m_timers.SetTickHandler([this](int id) { m_pEngine->OnTimer(id); });
     m_pFiles = std::make_unique<FileCommands>(*this, m_document, *m_pEngine);
     m_commands = CommandTable(CommandRows());
     ConnectControls();
@@ -499,7 +500,7 @@ void CDtmfV::SetStatusText(const std::string& text)
         m_pStatusEdit->setPlainText(shown);
 }
 
-// --- EngineHost
+// --- FormView and CodeBookView
 
 sorvel::MessageAnswer CDtmfV::ShowMessage(const std::string& text, const std::string& caption,
                                           sorvel::MessageButtons buttons, sorvel::MessageOwner owner)
@@ -559,71 +560,9 @@ void CDtmfV::SelectListLine(int index)
     m_pList->ShowSelection();
 }
 
-bool CDtmfV::IsMonitorOpen()
-{
-    return m_pWindows->IsMonitorOpen();
-}
-
-void CDtmfV::OpenMonitor()
-{
-    m_pWindows->OpenMonitor();
-}
-
-void CDtmfV::ShowWaveform(const double* samples, int count)
-{
-    m_pWindows->ShowWaveform(samples, count);
-}
-
-void CDtmfV::ShowSpectrum(const int16_t* mag, int firstBin, int endBin)
-{
-    m_pWindows->ShowSpectrum(mag, firstBin, endBin);
-}
-
-void CDtmfV::RefreshHistory()
-{
-    m_pWindows->RefreshHistory();
-}
-
-void CDtmfV::StartTimer(int id, int periodMs)
-{
-    QTimer*& timer = m_timers[id];
-    if (timer == nullptr) {
-        timer = new QTimer(this);
-        connect(timer, &QTimer::timeout, this, [this, id] { m_pEngine->OnTimer(id); });
-    }
-    timer->start(periodMs);
-}
-
-void CDtmfV::KillTimer(int id)
-{
-    const auto it = m_timers.find(id);
-    if (it != m_timers.end())
-        it->second->stop();
-}
-
 std::string CDtmfV::StartupDirectory()
 {
     return m_strStartupDirectory;
-}
-
-uint32_t CDtmfV::TickCount()
-{
-    // Milliseconds of the monotonic clock, which counts from boot: a tick of 0 (the "Over"
-    // lamp's last clip before any clip) is then long past, as it is for the platform's count.
-    const auto now = std::chrono::steady_clock::now().time_since_epoch();
-    return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
-}
-
-std::time_t CDtmfV::Now()
-{
-    return std::time(nullptr);
-}
-
-std::tm CDtmfV::LocalTime(std::time_t t)
-{
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    return tm;
 }
 
 } // namespace sorvel::gui

@@ -1,7 +1,8 @@
 #pragma once
 // The main form: the code edit, the keypad, the code-book list with its buttons, the status
-// panel and the menu commands of the main window. It owns the engine and is its host; the
-// engine holds the state, this class turns controls, menus and accelerators into its commands.
+// panel and the menu commands of the main window. It owns the engine and plays its form,
+// code-book and status-panel roles; the engine holds the state, this class turns controls,
+// menus and accelerators into its commands.
 
 #include <QWidget>
 #include <map>
@@ -12,13 +13,16 @@
 
 #include "codebook/CDtmfD.h"
 #include "engine/CDtmfEngine.h"
-#include "engine/EngineHost.h"
+#include "engine/CodeBookView.h"
+#include "engine/FormView.h"
+#include "engine/StatusPanelView.h"
+#include "engine/SystemClock.h"
 #include "form/CommandTable.h"
+#include "qtengine/QtTimerService.h"
 
 class QLineEdit;
 class QPlainTextEdit;
 class QMainWindow;
-class QTimer;
 
 namespace sorvel::gui {
 
@@ -29,7 +33,10 @@ class FormPage;
 class FormWindows;
 class StatusPanel;
 
-class CDtmfV : public QWidget, public sorvel::EngineHost {
+class CDtmfV : public QWidget,
+               public sorvel::FormView,
+               public sorvel::CodeBookView,
+               public sorvel::StatusPanelView {
     Q_OBJECT
   public:
     // startupDirectory: where voice records go (the current directory at start-up).
@@ -42,6 +49,8 @@ class CDtmfV : public QWidget, public sorvel::EngineHost {
     // The menu bar and every accelerator of the main window onto the frame.
     void InstallMenuBar(QMainWindow& frame);
     sorvel::CDtmfEngine& Engine();
+    // The monitor and the history window: the engine's monitor and history roles.
+    FormWindows& Windows() { return *m_pWindows; }
     QSize sizeHint() const override;
 
     // A command of the menu, an accelerator or a button, by its id. Disabled commands are ignored.
@@ -65,29 +74,21 @@ class CDtmfV : public QWidget, public sorvel::EngineHost {
     void moveEvent(QMoveEvent* event) override;
 
   private:
-    // EngineHost
+    // FormView
     sorvel::MessageAnswer ShowMessage(const std::string& text, const std::string& caption,
                                       sorvel::MessageButtons buttons, sorvel::MessageOwner owner) override;
     void ReadForm(sorvel::FormData& form) override;
     void RefreshForm(const sorvel::FormData& form) override;
     void FocusCodeEdit(bool selectAll) override;
+    std::string StartupDirectory() override;
+    // CodeBookView
     int16_t FindCode(const std::string& code) override;
     std::string ListLineText(int index) override;
     int SelectedListLine() override;
     void SelectListLine(int index) override;
+    // StatusPanelView
     void DrawLamp(sorvel::Lamp lamp, sorvel::LampColour colour) override;
     void SetStatusText(const std::string& text) override;
-    bool IsMonitorOpen() override;
-    void OpenMonitor() override;
-    void ShowWaveform(const double* samples, int count) override;
-    void ShowSpectrum(const int16_t* mag, int firstBin, int endBin) override;
-    void RefreshHistory() override;
-    void StartTimer(int id, int periodMs) override;
-    void KillTimer(int id) override;
-    std::string StartupDirectory() override;
-    uint32_t TickCount() override;
-    std::time_t Now() override;
-    std::tm LocalTime(std::time_t t) override;
 
     // Every command of the menu, the accelerators and the buttons, with when it is enabled.
     std::vector<FormCommand> CommandRows();
@@ -135,10 +136,12 @@ class CDtmfV : public QWidget, public sorvel::EngineHost {
     QPlainTextEdit* m_pStatusEdit = nullptr;
     StatusPanel* m_pPanel = nullptr;
     CodeBookList* m_pList = nullptr;
-    std::map<int, QTimer*> m_timers;
     std::unique_ptr<AcceleratorFilter> m_pAccelerators;
     std::unique_ptr<FormWindows> m_pWindows;
     std::unique_ptr<FileCommands> m_pFiles;
+    // The timers outlive the engine, whose destructor stops none of them.
+    sorvel::SystemClock m_clock;
+    sorvel::QtTimerService m_timers;
     std::unique_ptr<sorvel::CDtmfEngine> m_pEngine;
     CommandTable m_commands{{}};
 };

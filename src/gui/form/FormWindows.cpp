@@ -7,30 +7,37 @@
 
 namespace sorvel::gui {
 
-FormWindows::FormWindows(QWidget& form, sorvel::CDtmfEngine& engine)
-    : m_form(form), m_engine(engine), m_pMonitor(std::make_unique<CMonitorDlg>(engine, &form)),
-      m_pHistory(std::make_unique<CHistoryDlg>(engine, &form))
-{
-}
+FormWindows::FormWindows(QWidget& form, sorvel::Clock& clock) : m_form(form), m_clock(clock) {}
 
 FormWindows::~FormWindows() = default;
 
+void FormWindows::Attach(sorvel::CDtmfEngine& engine)
+{
+    m_engine = &engine;
+    m_pMonitor = std::make_unique<CMonitorDlg>(engine, &m_form);
+    m_pHistory = std::make_unique<CHistoryDlg>(engine, m_clock, &m_form);
+}
+
 void FormWindows::OnMonitorButton()
 {
+    if (!m_engine)
+        return;
     // Closed with its own button the window is still wanted; the button then opens it again.
     if (!m_pMonitor->IsOpen())
-        m_engine.SetMonitorWanted(false);
-    if (m_engine.MonitorWanted()) {
-        m_engine.SetMonitorWanted(false);
+        m_engine->SetMonitorWanted(false);
+    if (m_engine->MonitorWanted()) {
+        m_engine->SetMonitorWanted(false);
         m_pMonitor->Close();
     } else {
-        m_engine.SetMonitorWanted(true);
+        m_engine->SetMonitorWanted(true);
         m_pMonitor->Open();
     }
 }
 
 void FormWindows::OnHistoryButton()
 {
+    if (!m_pHistory)
+        return;
     if (m_pHistory->IsOpen())
         m_pHistory->CloseHistory();
     else
@@ -39,7 +46,7 @@ void FormWindows::OnHistoryButton()
 
 bool FormWindows::IsHistoryOpen() const
 {
-    return m_pHistory->IsOpen();
+    return m_pHistory && m_pHistory->IsOpen();
 }
 
 void FormWindows::OnVoiceBrowser()
@@ -48,29 +55,33 @@ void FormWindows::OnVoiceBrowser()
     browser.exec();
 }
 
-bool FormWindows::IsMonitorOpen() const
+bool FormWindows::IsMonitorOpen()
 {
-    return m_pMonitor->IsOpen();
+    return m_pMonitor && m_pMonitor->IsOpen();
 }
 
 void FormWindows::OpenMonitor()
 {
-    m_pMonitor->Open();
+    if (m_pMonitor)
+        m_pMonitor->Open();
 }
 
 void FormWindows::ShowWaveform(const double* samples, int count)
 {
-    m_pMonitor->SetWaveform(samples, count);
+    if (m_pMonitor)
+        m_pMonitor->SetWaveform(samples, count);
 }
 
 void FormWindows::ShowSpectrum(const int16_t* mag, int firstBin, int endBin)
 {
-    m_pMonitor->SetSpectrum(mag, firstBin, endBin);
+    if (m_pMonitor)
+        m_pMonitor->SetSpectrum(mag, firstBin, endBin);
 }
 
 void FormWindows::RefreshHistory()
 {
-    m_pHistory->RefreshHistory();
+    if (m_pHistory)
+        m_pHistory->RefreshHistory();
 }
 
 } // namespace sorvel::gui

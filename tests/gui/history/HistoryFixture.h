@@ -74,13 +74,15 @@ class HistoryWindowTest : public ::testing::Test {
   protected:
     void SetUp() override
     {
-        setenv("TZ", "UTC", 1);
+        // Nine hours off UTC: the lines' times must come from the window's clock (the fake's,
+        // which breaks time down in UTC), not from the process's time zone.
+        setenv("TZ", "JST-9", 1);
         tzset();
         g_settings = Settings{};
         g_nVoiceFiles = 0;
         SetWaveDevices(&sim);
-        engine = std::make_unique<CDtmfEngine>(host);
-        window = std::make_unique<gui::CHistoryDlg>(*engine, nullptr);
+        engine = std::make_unique<CDtmfEngine>(host.Roles());
+        window = std::make_unique<gui::CHistoryDlg>(*engine, host, nullptr);
         host.window = window.get();
         host.startupDirectory = scratch.Path().string();
     }

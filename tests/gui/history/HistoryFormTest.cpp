@@ -3,6 +3,7 @@
 // record is gone reports it through the form, and command 32798 runs the browser.
 #include "engine/CDtmfEngine.h"
 #include "form/FormRig.h"
+#include "form/FormWindows.h"
 #include "log/CRecHist.h"
 #include "windows/browser/CVoiceBrowserDlg.h"
 #include "windows/history/CHistoryDlg.h"
@@ -20,7 +21,7 @@ class HistoryFormTest : public ::testing::Test {
         entry->m_code = code;
         CRecHist& logged = *entry;
         rig.view->Engine().History().push_back(std::move(entry));
-        static_cast<EngineHost&>(*rig.view).RefreshHistory(); // what the engine does after logging
+        rig.view->Windows().RefreshHistory(); // what the engine does after logging
         return logged;
     }
 

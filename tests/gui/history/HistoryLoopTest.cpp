@@ -4,16 +4,15 @@
 // the record's key, and once saved the browser lists the file with its comment.
 // Every wait has a limit; a stream may stall for about a second when it opens.
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QProcess>
-#include <QTimer>
-#include <map>
 
 #include "common/FileDialog.h"
 #include "common/RunToEnd.h"
+#include "engine/SystemClock.h"
 #include "history/HistoryFixture.h"
 #include "qtaudio/QtWaveDevices.h"
+#include "qtengine/QtTimerService.h"
 #include "windows/browser/CVoiceBrowserDlg.h"
 
 namespace sorvel::test {
@@ -21,58 +20,6 @@ namespace {
 
 constexpr int kStallMs = 3000;    // far more than the stall at a stream's start
 constexpr int kProcessMs = 20000; // a helper process's whole run
-
-// The engine's timers as Qt timers and the clocks real: the event loop drives the engine.
-class LoopHost : public FakeEngineHost {
-  public:
-    void Attach(CDtmfEngine* engine, gui::CHistoryDlg* window)
-    {
-        m_engine = engine;
-        m_window = window;
-    }
-    void StartTimer(int id, int periodMs) override
-    {
-        auto& timer = m_timers[id];
-        if (!timer) {
-            timer = std::make_unique<QTimer>();
-            QObject::connect(timer.get(), &QTimer::timeout, [this, id] {
-                if (m_engine)
-                    m_engine->OnTimer(id);
-            });
-        }
-        timer->start(periodMs);
-        FakeEngineHost::StartTimer(id, periodMs);
-    }
-    void KillTimer(int id) override
-    {
-        if (auto it = m_timers.find(id); it != m_timers.end())
-            it->second->stop();
-        FakeEngineHost::KillTimer(id);
-    }
-    void RefreshHistory() override
-    {
-        if (m_window)
-            m_window->RefreshHistory();
-    }
-    uint32_t TickCount() override { return static_cast<uint32_t>(m_clock.elapsed()) + 1000000u; }
-    std::time_t Now() override { return std::time(nullptr); }
-    std::tm LocalTime(std::time_t t) override
-    {
-        std::tm tm{};
-        localtime_r(&t, &tm);
-        return tm;
-    }
-
-  private:
-    CDtmfEngine* m_engine = nullptr;
-    gui::CHistoryDlg* m_window = nullptr;
-    std::map<int, std::unique_ptr<QTimer>> m_timers;
-    QElapsedTimer m_clock{[] {
-        QElapsedTimer t;
-        t.start();
-        return t;
-    }()};
-};
 
 QString Tool()
 {
@@ -99,11 +46,17 @@ TEST(HistoryLoop, AReceivedRecordPlaysIntoTheLoopAndIsSavedAndBrowsed)
     MessageRecorder messages;
     QtWaveDevices devices;
     SetWaveDevices(&devices);
-    LoopHost host;
+    // The fake's roles with real timers and clocks: the event loop drives the engine.
+    HistoryHost host;
+    QtTimerService timers;
+    SystemClock clock;
     host.startupDirectory = scratch.Path().string();
-    auto engine = std::make_unique<CDtmfEngine>(host);
-    auto window = std::make_unique<gui::CHistoryDlg>(*engine, nullptr);
-    host.Attach(engine.get(), window.get());
+    const EngineRoles fake = host.Roles();
+    auto engine = std::make_unique<CDtmfEngine>(
+        EngineRoles{fake.form, fake.book, fake.panel, fake.monitor, fake.history, timers, clock});
+    auto window = std::make_unique<gui::CHistoryDlg>(*engine, clock, nullptr);
+    host.window = window.get();
+    timers.SetTickHandler([&engine](int id) { engine->OnTimer(id); });
     engine->OnInitialUpdate();
     window->OpenHistory();
 
@@ -169,7 +122,8 @@ TEST(HistoryLoop, AReceivedRecordPlaysIntoTheLoopAndIsSavedAndBrowsed)
 
     window->CloseHistory();
     engine->Teardown();
-    host.Attach(nullptr, nullptr);
+    timers.SetTickHandler({});
+    host.window = nullptr;
     window.reset();
     engine.reset();
     SetWaveDevices(nullptr);

@@ -29,7 +29,7 @@ TEST(HistoryReception, ARecordOfAReceptionIsMarkedPlayedAndSaved)
     ScratchDir scratch;
     MessageRecorder messages;
     rig.host.startupDirectory = scratch.Path().string();
-    gui::CHistoryDlg window(*rig.engine, nullptr);
+    gui::CHistoryDlg window(*rig.engine, rig.host, nullptr);
     window.OpenHistory();
 
     rig.sim.SetInputSignal(TestSignal().Silence(500).Code("1590").Silence(9000).Samples());

@@ -54,7 +54,7 @@ class MonitorDialog : public ::testing::Test {
 
     DefaultSettings settings;
     test::FakeEngineHost host;
-    CDtmfEngine engine{host};
+    CDtmfEngine engine{host.Roles()};
     CMonitorDlg dlg{engine, nullptr};
 };
 

@@ -6,7 +6,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <algorithm>
-#include <ctime>
 #include <unordered_set>
 
 #include "codebook/CaseFold.h"
@@ -14,6 +13,7 @@
 #include "common/MessageBox.h"
 #include "common/QtText.h"
 #include "engine/CDtmfEngine.h"
+#include "engine/Clock.h"
 #include "log/SaveVoiceRecord.h"
 #include "res/DialogUnits.h"
 #include "res/Texts.h"
@@ -43,13 +43,6 @@ QPushButton* MakeButton(QWidget* parent, const DialogUnits& du, int id, const QS
     return button;
 }
 
-std::tm LocalTimeOf(std::time_t t)
-{
-    std::tm local{};
-    localtime_r(&t, &local);
-    return local;
-}
-
 // The name proposed for a saved record: the record's own name with the wave extension.
 QString ProposedName(const std::string& recordFile)
 {
@@ -59,8 +52,8 @@ QString ProposedName(const std::string& recordFile)
 
 } // namespace
 
-CHistoryDlg::CHistoryDlg(CDtmfEngine& engine, QWidget* view)
-    : QDialog(view), m_engine(engine), m_player([this] { UpdateButtons(); })
+CHistoryDlg::CHistoryDlg(CDtmfEngine& engine, Clock& clock, QWidget* view)
+    : QDialog(view), m_engine(engine), m_clock(clock), m_player([this] { UpdateButtons(); })
 {
     SetControlId(this, kDialogId);
     setWindowTitle(QStringLiteral("受信履歴"));
@@ -153,7 +146,7 @@ CRecHist* CHistoryDlg::EntryOfLine(int row) const
 
 void CHistoryDlg::AddLine(CRecHist* entry)
 {
-    const std::string bytes = HistoryLine(*entry, LocalTimeOf(entry->m_time));
+    const std::string bytes = HistoryLine(*entry, m_clock.LocalTime(entry->m_time));
     // After the lines that compare equal, as a sorted list box inserts.
     int low = 0, high = m_list->count();
     while (low < high) {

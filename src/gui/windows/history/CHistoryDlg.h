@@ -16,6 +16,7 @@ class QPushButton;
 
 namespace sorvel {
 class CDtmfEngine;
+class Clock;
 class CRecHist;
 } // namespace sorvel
 
@@ -34,8 +35,8 @@ class CHistoryDlg : public QDialog {
     static constexpr int kFillTimerId = 666;
     static constexpr int kFillTimerMs = 10;
 
-    // The view is the main form, the owner of the window.
-    CHistoryDlg(CDtmfEngine& engine, QWidget* view);
+    // The view is the main form, the owner of the window; the clock gives the lines' local times.
+    CHistoryDlg(CDtmfEngine& engine, Clock& clock, QWidget* view);
     ~CHistoryDlg() override;
 
     void OpenHistory();
@@ -63,6 +64,7 @@ class CHistoryDlg : public QDialog {
     void AddLine(CRecHist* entry);
 
     CDtmfEngine& m_engine;
+    Clock& m_clock;
     QPushButton* m_save;
     QPushButton* m_play;
     QListWidget* m_list;
