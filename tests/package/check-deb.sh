@@ -18,7 +18,7 @@ echo "check-deb: built $(basename "$deb")"
 dpkg-deb -I "$deb" > "$scratch/info.txt"
 cat "$scratch/info.txt"
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libc6 libqt6widgets6 libqt6multimedia6; do
+for lib in libc6 libqt6widgets6 libqt6multimedia6 qt6-translations-l10n; do
   if ! grep -q "\b$lib\b" <<< "$depends"; then
     echo "check-deb: Depends lacks $lib: $depends" >&2
     exit 1

@@ -1,6 +1,10 @@
 #include "common/MessageBox.h"
 
+#include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QWidget>
 
 namespace sorvel::gui {
@@ -16,6 +20,23 @@ QMessageBox::Icon ToQtIcon(BoxIcon icon)
     case BoxIcon::kNone: break;
     }
     return QMessageBox::NoIcon;
+}
+
+// What a title bar needs beside its caption: the window menu, the minimise, maximise and close
+// buttons and the frame.
+constexpr int kTitleBarExtraPx = 160;
+
+// A box sizes itself to its text; a short text would leave it narrower than its caption, which
+// the window manager then cuts to "…".
+void WidenForCaption(QMessageBox& box, const QString& caption)
+{
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (grid == nullptr)
+        return;
+    const int wanted = QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(caption) +
+                       kTitleBarExtraPx;
+    grid->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0,
+                  1, grid->columnCount());
 }
 
 } // namespace
@@ -44,6 +65,7 @@ BoxAnswer MessageBox::Show(QWidget* owner, const QString& text, const QString& c
     if (buttons == BoxButtons::kOkCancel)
         box.addButton(QStringLiteral("ｷｬﾝｾﾙ"), QMessageBox::RejectRole);
     box.setDefaultButton(ok);
+    WidenForCaption(box, caption);
     box.exec();
     return box.clickedButton() == ok ? BoxAnswer::kOk : BoxAnswer::kCancel;
 }

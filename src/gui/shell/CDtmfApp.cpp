@@ -13,11 +13,13 @@
 #include "SoundServerSettle.h"
 #include "WindowCloser.h"
 #include "common/MessageBox.h"
+#include "common/QtTranslations.h"
 #include "form/CDtmfV.h"
 #include "res/AppIcon.h"
 #include "send/ToneTable.h"
 #include "shell/Settings.h"
 #include "shell/SettingsProfile.h"
+#include "windows/help/HelpKey.h"
 
 namespace sorvel::gui {
 namespace {
@@ -50,6 +52,8 @@ bool CDtmfApp::InitInstance()
     static const bool registered = std::atexit(&CDtmfApp::SaveOnAbruptExit) == 0;
     (void)registered;
 
+    LoadQtTranslations();
+    AddHelpKeyToStandardDialogs();
     ApplyDialogColours();
     QApplication::setWindowIcon(ApplicationIcon());
     // The desktop's task bar finds the program's desktop entry and icon by this name.

@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "FrameRectangle.h"
+#include "windows/help/HelpKey.h"
 
 namespace sorvel::gui {
 namespace {
@@ -20,6 +21,7 @@ CMainFrame::CMainFrame(Settings& settings, QWidget* parent) : QMainWindow(parent
 {
     setObjectName(QStringLiteral("CMainFrame"));
     setWindowTitle(QString::fromLatin1(kWindowTitle));
+    SetHelpPage(this, QStringLiteral("mainform")); // for F1 in the boxes it owns
     m_wanted = RememberedFrameRect(m_settings);
     PlaceAt(m_wanted);
 }

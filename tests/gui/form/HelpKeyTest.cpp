@@ -93,6 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
                       HelpCase{"EntryEdit", gui::ID_MODIFY, Opens::kModal, 0, "entry"},
                       HelpCase{"CodeWindow", gui::ID_CODE_WINDOW, Opens::kModal, 0, "codewindow"},
                       HelpCase{"Browser", gui::ID_VOICE_BROWSER, Opens::kModal, 0, "browser"},
+                      HelpCase{"About", gui::ID_APP_ABOUT, Opens::kModal, 0, "about"},
                       HelpCase{"History", gui::ID_HISTORY, Opens::kModeless, 105, "history"},
                       HelpCase{"Monitor", gui::ID_MONITOR, Opens::kModeless, 104, "monitor"}),
     [](const auto& info) { return std::string(info.param.name); });

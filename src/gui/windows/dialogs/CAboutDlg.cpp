@@ -6,6 +6,7 @@
 #include <QStyle>
 
 #include "res/DialogUnits.h"
+#include "windows/help/HelpKey.h"
 
 namespace sorvel::gui {
 namespace {
@@ -21,6 +22,7 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("バージョン情報"));
     SetControlId(this, kIdDialog);
     setFont(DialogFont());
+    AddHelpKey(this, QStringLiteral("about"));
     const DialogUnits du(font());
     setFixedSize(du.Size(217, 88));
 
