@@ -12,7 +12,7 @@ packages=(
   sox multimon-ng libspandsp-dev parallel espeak-ng dtmf2num
   libsoxr-dev libsndfile1-dev libsox-fmt-all flac vorbis-tools
   xvfb xauth fonts-ipafont-gothic qt6-qpa-plugins qt6-translations-l10n xdotool
-  desktop-file-utils appstream librsvg2-bin dpkg-dev man-db groff-base gzip
+  desktop-file-utils appstream librsvg2-bin dpkg-dev lintian man-db groff-base gzip
 )
 
 missing=()

@@ -35,6 +35,9 @@ if grep -v '^\./usr/' "$scratch/contents.txt" | grep -v '^\./$'; then
   exit 1
 fi
 
+# Debian's own checks: errors fail, warnings are shown.
+lintian --fail-on error "$deb" || { echo "check-deb: lintian finds errors" >&2; exit 1; }
+
 root="$scratch/root"
 dpkg-deb -x "$deb" "$root"
 
