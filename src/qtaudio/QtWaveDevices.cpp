@@ -6,6 +6,7 @@
 #include "qtaudio/QtAudioFormat.h"
 #include "qtaudio/QtWaveInput.h"
 #include "qtaudio/QtWaveOutput.h"
+#include "qtaudio/StreamClosings.h"
 
 namespace sorvel {
 
@@ -75,6 +76,11 @@ std::unique_ptr<WaveStream> QtWaveDevices::OpenInput(const WaveFormat& format, W
     if (!q)
         return nullptr;
     return std::make_unique<QtWaveInput>(device, *q, std::move(onData));
+}
+
+int QtWaveDevices::CloseForExit(int settleMs)
+{
+    return CloseStreamsForExit(settleMs);
 }
 
 } // namespace sorvel

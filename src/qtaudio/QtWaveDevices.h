@@ -28,6 +28,7 @@ class QtWaveDevices : public WaveDevices {
     // Null when there is no such device or it does not take the format.
     std::unique_ptr<WaveStream> OpenOutput(const WaveFormat& format, WaveDoneCallback onDone) override;
     std::unique_ptr<WaveStream> OpenInput(const WaveFormat& format, WaveDoneCallback onData) override;
+    int CloseForExit(int settleMs) override;
 
   private:
     std::string m_inputId; // empty: the default input

@@ -1,5 +1,6 @@
 #include "qtaudio/QtWaveInput.h"
 
+#include "qtaudio/StreamClosings.h"
 #include "qtaudio/StreamStopped.h"
 
 namespace sorvel {
@@ -44,7 +45,10 @@ void QtWaveInput::CloseSource()
 {
     m_watch.stop();
     m_io = nullptr;
+    if (m_source->state() == QAudio::StoppedState)
+        return;
     m_source->stop();
+    NoteStreamClosed();
 }
 
 bool QtWaveInput::Start(std::span<uint8_t> buffer)

@@ -4,14 +4,16 @@
 #include <limits>
 
 #include "qtaudio/SpanReader.h"
+#include "qtaudio/StreamClosings.h"
 #include "qtaudio/StreamStopped.h"
 
 namespace sorvel {
 
 namespace {
 constexpr int kWatchMs = 10;
-// The sink's buffer, and the silence played after the caller's buffer. Long enough for the
-// user-interface thread, which feeds the sink, to be busy for a while without a gap.
+// The sink's buffer, and how long the sink stays open after the end. Long enough for the
+// user-interface thread, which feeds the sink, to be busy for a while without a gap. (A
+// second, which would hold a whole key tone, lost the first tone of a send on the test loop.)
 constexpr qint64 kBufferUs = 200000;
 // Once the sink has all data: the rest of the buffer plus this long to play it out.
 constexpr qint64 kDrainSlackMs = 2000;
@@ -30,8 +32,20 @@ QtWaveOutput::QtWaveOutput(const QAudioDevice& device, const QAudioFormat& forma
 QtWaveOutput::~QtWaveOutput()
 {
     m_watch.stop();
-    m_sink->stop();
     m_reader->Detach();
+    if (m_bPlayingOut)
+        LetPlayOut(std::move(m_sink), static_cast<int>(kBufferUs / 1000));
+    else
+        CloseSink();
+}
+
+void QtWaveOutput::CloseSink()
+{
+    m_bPlayingOut = false;
+    if (m_sink->state() == QAudio::StoppedState)
+        return;
+    m_sink->stop();
+    NoteStreamClosed();
 }
 
 bool QtWaveOutput::Start(std::span<uint8_t> buffer)
@@ -43,33 +57,32 @@ bool QtWaveOutput::Start(std::span<uint8_t> buffer)
         std::min<std::size_t>(buffer.size() / frameBytes, std::numeric_limits<uint32_t>::max());
     if (frames == 0)
         return false;
-    const qint64 tailBytes = m_format.bytesForDuration(kBufferUs);
+    CloseSink(); // a previous buffer's last frames, if they are still playing out
     m_frames = static_cast<uint32_t>(frames);
-    m_endFrames = static_cast<uint32_t>(std::min<uint64_t>(
-        uint64_t{m_frames} + tailBytes / m_format.bytesPerFrame(), std::numeric_limits<uint32_t>::max()));
     m_position = 0;
     m_lastPlayed = 0;
-    const uint8_t silence = m_format.sampleFormat() == QAudioFormat::UInt8 ? 0x80 : 0x00;
-    m_reader->SetBuffer(buffer.first(frames * frameBytes), tailBytes, silence);
+    m_reader->SetBuffer(buffer.first(frames * frameBytes));
 
     m_sink->setBufferSize(m_format.bytesForDuration(kBufferUs));
     m_sink->start(m_reader);
     if (StreamStopped(*m_sink)) {
-        m_sink->stop();
+        CloseSink();
         m_state = State::kIdle;
         return false;
     }
     m_state = State::kPlaying;
     m_sinceStart.start();
-    m_stallLimitMs = FramesToMs(m_endFrames) + kStallMs;
+    m_stallLimitMs = FramesToMs(m_frames) + kStallMs;
     m_watch.start();
     return true;
 }
 
 void QtWaveOutput::Reset()
 {
-    if (Running())
-        Finish(PlayedFrames());
+    if (!Running())
+        return;
+    Finish(PlayedFrames());
+    CloseSink();
 }
 
 uint32_t QtWaveOutput::Position() const
@@ -91,7 +104,7 @@ uint32_t QtWaveOutput::PlayedFrames() const
         // Rounded: the sink's time is the frame count converted to whole microseconds, and
         // truncating back would never reach the last frame.
         const qint64 frames = (usecs * m_format.sampleRate() + 500000) / 1000000;
-        m_lastPlayed = std::max(m_lastPlayed, static_cast<uint32_t>(std::min<qint64>(frames, m_endFrames)));
+        m_lastPlayed = std::max(m_lastPlayed, static_cast<uint32_t>(std::min<qint64>(frames, m_frames)));
     }
     return m_lastPlayed;
 }
@@ -103,19 +116,22 @@ void QtWaveOutput::Watch()
     const uint32_t played = PlayedFrames();
     if (StreamStopped(*m_sink)) {
         Finish(played);
+        CloseSink();
         return;
     }
     // Idle at the end of the data: the server has it all, now it has to be played out.
     if (m_state == State::kPlaying && m_sink->state() == QAudio::IdleState && m_reader->atEnd()) {
         m_state = State::kDraining;
         m_sinceIdle.start();
-        m_drainLimitMs = FramesToMs(m_endFrames - played) + kDrainSlackMs;
+        m_drainLimitMs = FramesToMs(m_frames - played) + kDrainSlackMs;
     }
-    if (m_state == State::kDraining) {
-        if (played >= m_endFrames || m_sinceIdle.elapsed() > m_drainLimitMs)
-            Finish(played);
-    } else if (m_sinceStart.elapsed() > m_stallLimitMs) {
+    if (m_state == State::kDraining && played >= m_frames) {
         Finish(played);
+        m_bPlayingOut = true;
+    } else if (m_state == State::kDraining ? m_sinceIdle.elapsed() > m_drainLimitMs
+                                           : m_sinceStart.elapsed() > m_stallLimitMs) {
+        Finish(played);
+        CloseSink();
     }
 }
 
@@ -124,7 +140,6 @@ void QtWaveOutput::Finish(uint32_t position)
     m_position = std::min(position, m_frames);
     m_state = State::kDone;
     m_watch.stop();
-    m_sink->stop();
     m_done.Post();
 }
 

@@ -1,12 +1,12 @@
 #pragma once
 // An output stream on a QAudioSink: the sink pulls the caller's whole buffer. It is done when
-// the sound has been played out, not when the last byte went to the server: closing the sink
-// earlier would cut the end of a code. The sink must have gone idle at the end of the data
-// and its processed time must have reached the end. That time counts what the server has
-// taken, which runs ahead of what has been heard by the server's own latency (tens of
-// milliseconds on the test loop, where the cut was measured), so a short silence follows the
-// buffer and the end is where that silence ends. The sink's buffer is kept short, which
-// bounds the server's latency; the silence is as long as that buffer.
+// the sink has gone idle at the end of the data and its processed time, which the sound
+// server's timing reports as played, has reached the end: within a poll of the last frame
+// being played, so that a queued key tone follows at once. That time may run ahead of what
+// has been heard by the server's own latency (before the server has measured it), so the
+// sink is not closed at the end: it is left open a moment longer (as long as its buffer,
+// which bounds that latency) for its last frames to be played out, and is closed then. A
+// Reset closes it at once.
 //
 // The stream watches the sink from a timer of its own rather than from the sink's signals,
 // so that it never stops the sink from inside the sink's own code.
@@ -49,6 +49,7 @@ class QtWaveOutput : public WaveStream {
     qint64 FramesToMs(uint32_t frames) const;
     void Watch();
     void Finish(uint32_t position);
+    void CloseSink();
 
     const QAudioFormat m_format;
     std::unique_ptr<QAudioSink, LaterDeleter> m_sink;
@@ -59,10 +60,10 @@ class QtWaveOutput : public WaveStream {
     qint64 m_stallLimitMs = 0;
     qint64 m_drainLimitMs = 0;
     uint32_t m_frames = 0;             // the caller's
-    uint32_t m_endFrames = 0;          // with the silence after them
     mutable uint32_t m_lastPlayed = 0; // the sink forgets its processed time when it stops
     uint32_t m_position = 0;
     State m_state = State::kIdle;
+    bool m_bPlayingOut = false; // played to its end; the sink is open for its last frames
     QueuedDone m_done; // last, so that it goes first: nothing is delivered during teardown
 };
 

@@ -1,6 +1,6 @@
 #pragma once
 // A read-only QIODevice over a buffer owned by someone else, so that a QAudioSink can pull
-// the whole buffer without a copy, followed by some silence of its own.
+// the whole buffer without a copy.
 
 #include <QIODevice>
 #include <cstdint>
@@ -12,13 +12,13 @@ class SpanReader : public QIODevice {
   public:
     explicit SpanReader(QObject* parent) : QIODevice(parent) {}
 
-    // Opens the device at the start of buffer; after it come tailBytes of silenceByte.
-    void SetBuffer(std::span<const uint8_t> buffer, qint64 tailBytes, uint8_t silenceByte);
+    // Opens the device at the start of buffer.
+    void SetBuffer(std::span<const uint8_t> buffer);
     // Forgets the buffer: from now on every read is at its end.
     void Detach();
 
     bool isSequential() const override { return false; }
-    qint64 size() const override { return static_cast<qint64>(m_buffer.size()) + m_tailBytes; }
+    qint64 size() const override { return static_cast<qint64>(m_buffer.size()); }
 
   protected:
     qint64 readData(char* data, qint64 maxSize) override;
@@ -26,8 +26,6 @@ class SpanReader : public QIODevice {
 
   private:
     std::span<const uint8_t> m_buffer;
-    qint64 m_tailBytes = 0;
-    uint8_t m_silence = 0;
 };
 
 } // namespace sorvel

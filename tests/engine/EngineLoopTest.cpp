@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTest>
+#include <QTimer>
+#include <cstdio>
 #include <ctime>
 #include <memory>
 #include <string>
@@ -131,6 +134,43 @@ TEST_F(EngineLoopTest, ASentCodeIsReadBackFromARecordingOfTheLoop)
     }
     EXPECT_TRUE(m_host.messages.empty());
     EXPECT_EQ(RunToEnd(QString::fromStdString(Tool()), {"decode", QString::fromStdString(wav)}), "*47#D\n");
+}
+
+// Keys pressed faster than their tones play wait in the queue; each plays as soon as the one
+// before has been played, not when a timer or a drained buffer much later says so.
+TEST_F(EngineLoopTest, SixQueuedKeyTonesPlayInAboutSixTimesTheirLength)
+{
+    // A recorder of the sink's monitor at a short latency makes the null sink play in short
+    // steps, as a sound card does; with nobody asking for a short latency it renders two
+    // seconds ahead at a time, and every new stream waits for that.
+    QProcess monitor;
+    qint64 heard = 0;
+    QObject::connect(&monitor, &QProcess::readyReadStandardOutput,
+                     [&] { heard += monitor.readAllStandardOutput().size(); });
+    monitor.start("parec", {"-d", "loop.monitor", "--rate=11025", "--channels=1", "--format=s16le",
+                            "--latency-msec=10"});
+    ASSERT_TRUE(monitor.waitForStarted(kProcessMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return heard > 0; }, kStallMs));
+
+    constexpr int kKeys = 6;
+    m_engine->OnDirectButton();
+    QElapsedTimer clock;
+    clock.start();
+    for (const char key : std::string("159037"))
+        m_engine->KeyTone(key);
+    ASSERT_TRUE(m_engine->State().m_pRecWave);
+    const int64_t toneMs = int64_t{m_engine->State().m_pRecWave->ByteLength()} / 2 * 1000 / 11025;
+    EXPECT_EQ(m_engine->Sequencer().QueuedKeys(), kKeys - 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !(m_engine->Mode() & MODE_PLAY); }, 4 * kKeys * toneMs + kStallMs));
+    const int64_t tookMs = clock.elapsed();
+    monitor.terminate();
+    monitor.waitForFinished(kProcessMs);
+
+    EXPECT_EQ(m_engine->Sequencer().QueuedKeys(), 0);
+    EXPECT_TRUE(m_host.messages.empty());
+    EXPECT_LT(tookMs, 2 * kKeys * toneMs) << "each key tone is " << toneMs << " ms";
+    std::printf("measured: %d key tones of %lld ms in %lld ms\n", kKeys, static_cast<long long>(toneMs),
+                static_cast<long long>(tookMs));
 }
 
 } // namespace

@@ -50,6 +50,16 @@ class WaveDevices {
     // Null when the device cannot be opened for this format.
     virtual std::unique_ptr<WaveStream> OpenOutput(const WaveFormat& format, WaveDoneCallback onDone) = 0;
     virtual std::unique_ptr<WaveStream> OpenInput(const WaveFormat& format, WaveDoneCallback onData) = 0;
+
+    // For the process's end, after every stream has been destroyed: closes what the devices
+    // still keep open (a sound playing its last frames out) and returns how many of settleMs
+    // milliseconds the sound system still needs to finish the latest closing; 0 when no
+    // stream was ever opened or the latest closed long enough ago.
+    virtual int CloseForExit(int settleMs)
+    {
+        (void)settleMs;
+        return 0;
+    }
 };
 
 // The process-wide default devices (what the wave mapper was). Null: every open fails.

@@ -124,7 +124,7 @@ void CDtmfApp::ExitInstance()
         return;
     m_bShutDown = true;
     m_view->Teardown();
-    LetSoundServerSettle();
+    LetSoundServerSettle(m_devices);
     SaveSettings();
     SaveBook(true);
 }

@@ -7,9 +7,13 @@
 
 namespace sorvel::gui {
 
-void LetSoundServerSettle(int ms)
+void LetSoundServerSettle(WaveDevices& devices, int settleMs)
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const int ms = devices.CloseForExit(settleMs);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (ms <= 0)
+        return;
     // Events processed by hand rather than by a QEventLoop, which would return at once when
     // the application is already quitting (the logout's quit, aboutToQuit). No user input:
     // the form is torn down and must not start anything again.
