@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "log/FakeLogHost.h"
 #include "log/ReceptionLog.h"
@@ -187,6 +189,55 @@ TEST_F(VoiceRecorderTest, AFailedWriteDisarmsSilentlyAndLeavesNoFile)
     EXPECT_EQ(voice.m_nVoiceNo, 0);
     EXPECT_EQ(g_nVoiceFiles, 0);
     EXPECT_EQ(host.deleteFailures, 0);
+}
+
+// Files this run did not write keep their names: a record takes the next free number, and
+// clearing the history deletes only what the run wrote.
+TEST_F(VoiceRecorderTest, NamesHeldByOtherFilesAreSkippedAndNeverDeleted)
+{
+    const auto dir = scratch.Path();
+    ScratchDir::Write(dir / "D1224000.$DM", "someone else's");
+    std::filesystem::create_symlink(dir / "nowhere", dir / "D1224001.$DM"); // a link to nothing holds its name
+    voice.Arm(1, 100);
+    CRecHist* e = Pending(1000);
+    Check(80000);
+    EXPECT_EQ(e->m_voiceNo, 2);
+    EXPECT_EQ(e->m_file, (dir / "D1224002.$DM").string());
+    EXPECT_EQ(voice.m_nVoiceNo, 3);
+    EXPECT_TRUE(voice.m_bVoiceArmed);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "D1224001.$DM"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "nowhere"));
+
+    log.ClearHistory();
+    EXPECT_FALSE(std::filesystem::exists(dir / "D1224002.$DM"));
+    EXPECT_EQ(ScratchDir::Read(dir / "D1224000.$DM"), "someone else's");
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "D1224001.$DM"));
+}
+
+TEST_F(VoiceRecorderTest, WhenEveryNameLeftIsTakenNoRecordIsMadeAndNothingOverwritten)
+{
+    ScratchDir::Write(scratch.Path() / "D1224998.$DM", "a");
+    ScratchDir::Write(scratch.Path() / "D1224999.$DM", "b");
+    voice.m_nVoiceNo = 998;
+    voice.Arm(1, 100);
+    CRecHist* e = Pending(1000);
+    Check(80000);
+    EXPECT_EQ(e->m_voiceNo, -1);
+    EXPECT_FALSE(voice.m_bVoiceArmed);
+    EXPECT_EQ(ScratchDir::Read(scratch.Path() / "D1224998.$DM"), "a");
+    EXPECT_EQ(ScratchDir::Read(scratch.Path() / "D1224999.$DM"), "b");
+}
+
+// The name turns up between the look and the write: the file there stays.
+TEST_F(VoiceRecorderTest, WriteNeverReplacesAFileThatIsThere)
+{
+    const std::string path = (scratch.Path() / "x.$DM").string();
+    ScratchDir::Write(path, "mine");
+    int error = 0;
+    EXPECT_FALSE(voice.WriteVoiceRecord({&ring, 0, 1000}, path, "c", 0, 100, &error));
+    EXPECT_EQ(error, EEXIST);
+    EXPECT_EQ(ScratchDir::Read(path), "mine");
+    EXPECT_EQ(scratch.Names(), std::vector<std::string>{"x.$DM"});
 }
 
 TEST_F(VoiceRecorderTest, OnlyTheFirstOfTwoQuickCodesGetsARecord)

@@ -188,9 +188,9 @@ void CDtmfEngine::DeleteFirstEntry()
     m_log.DeleteFirstEntry();
 }
 
-void CDtmfEngine::ClearHistory()
+void CDtmfEngine::ClearHistory(ReceptionLog::DeleteFailures failures)
 {
-    m_log.ClearHistory();
+    m_log.ClearHistory(failures);
 }
 
 void CDtmfEngine::Teardown()

@@ -1,8 +1,9 @@
 #include "log/VoiceRecorder.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
 
 #include "log/Cp932Cut.h"
 #include "log/LogMessages.h"
@@ -16,10 +17,11 @@ namespace {
 constexpr std::size_t kCommentCodeBytes = 14;
 constexpr std::size_t kCommentNameBytes = 24;
 
-bool FileExists(const std::string& path)
+// Something is there under that name, even a link that leads nowhere.
+bool NameTaken(const std::string& path)
 {
-    std::error_code ec;
-    return std::filesystem::exists(path, ec);
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
 }
 } // namespace
 
@@ -102,9 +104,22 @@ void VoiceRecorder::CheckVoiceRecord(const VoiceRing& ring, int16_t registTime, 
 
     CRecHist& entry = *m_pVoiceEntry;
     const std::tm local = m_host.LocalTime(entry.m_time);
-    const std::string path = VoiceFilePath(m_host.StartupDirectory(), VoiceFileName(local, m_nVoiceNo));
     const std::string comment = VoiceComment(local, entry.m_code, entry.m_name);
-    if (!WriteVoiceRecord(ring, path, comment, m_lVoiceMark, need)) {
+    std::string path;
+    int error = 0;
+    // A name held by a file this run did not write is never taken: its number is skipped.
+    for (;; ++m_nVoiceNo) {
+        if (m_nVoiceNo > kMaxVoiceNo) {
+            error = EEXIST; // every name left is taken
+            break;
+        }
+        path = VoiceFilePath(m_host.StartupDirectory(), VoiceFileName(local, m_nVoiceNo));
+        if (NameTaken(path))
+            continue;
+        if (WriteVoiceRecord(ring, path, comment, m_lVoiceMark, need, &error) || error != EEXIST)
+            break; // written, or failed for a reason another name would not mend
+    }
+    if (error != 0) {
         m_bVoiceArmed = false;
         DropPending();
         codeMark = 0;
@@ -123,8 +138,11 @@ void VoiceRecorder::CheckVoiceRecord(const VoiceRing& ring, int16_t registTime, 
 }
 
 bool VoiceRecorder::WriteVoiceRecord(const VoiceRing& ring, const std::string& path,
-                                     const std::string& comment, uint32_t start, uint32_t count)
+                                     const std::string& comment, uint32_t start, uint32_t count, int* error)
 {
+    int failure = EINVAL;
+    if (error)
+        *error = failure;
     const int16_t* samples = ring.wave ? ring.wave->Samples16() : nullptr;
     // Every position must fall inside the buffer after one wrap.
     if (!samples || ring.ringLen == 0 || ring.ringLen > ring.wave->ByteLength() / 2 ||
@@ -132,8 +150,11 @@ bool VoiceRecorder::WriteVoiceRecord(const VoiceRing& ring, const std::string& p
         return false;
     CWaveIO record;
     record.SetFormat(kSampleRate, 1, 8, nullptr);
-    if (!record.Allocate(count))
+    if (!record.Allocate(count)) {
+        if (error)
+            *error = ENOMEM;
         return false;
+    }
     uint8_t* out = record.Lock();
     for (uint32_t i = 0; i < count; ++i) {
         uint32_t pos = start + i;
@@ -143,13 +164,11 @@ bool VoiceRecorder::WriteVoiceRecord(const VoiceRing& ring, const std::string& p
         out[i] = static_cast<uint8_t>((static_cast<uint16_t>(samples[pos]) >> 8) + 128u);
     }
     record.m_comment = comment;
-    const bool existed = FileExists(path);
-    if (record.SaveWave(path))
-        return true;
-    // Leave no half-written record of ours behind; a file that was there before stays.
-    if (!existed)
-        m_host.RemoveFile(path);
-    return false;
+    // Written whole or not at all, and never over a file that is there already.
+    failure = record.SaveWaveAtomically(path, AtomicFile::Existing::kKeep);
+    if (error)
+        *error = failure;
+    return failure == 0;
 }
 
 } // namespace sorvel

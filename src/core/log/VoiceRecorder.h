@@ -34,11 +34,14 @@ class VoiceRecorder {
     void Disarm();
     // A code was logged: it becomes the pending entry when it qualifies and none is pending.
     void HandOff(CRecHist* entry, bool qualifies, uint32_t& codeMark);
-    // Writes the pending record once more than its length has been recorded after its start.
+    // Writes the pending record once more than its length has been recorded after its start,
+    // under the first name from the voice number on that no file holds yet.
     void CheckVoiceRecord(const VoiceRing& ring, int16_t registTime, int16_t registMax, uint32_t& codeMark);
     // The 8-bit record of count ring samples from start, saved with the comment; true if written.
+    // A file already at path is left alone (error EEXIST); a failed write leaves no file. The
+    // errno of a failure goes to error (EINVAL: the ring cannot give those samples).
     bool WriteVoiceRecord(const VoiceRing& ring, const std::string& path, const std::string& comment,
-                          uint32_t start, uint32_t count);
+                          uint32_t start, uint32_t count, int* error = nullptr);
     // The entry is being destroyed: it must not stay pending.
     void ForgetEntry(const CRecHist* entry);
     // No record is pending any more. Also when the ring starts again at 0 after a halt: the

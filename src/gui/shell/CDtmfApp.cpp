@@ -132,9 +132,7 @@ void CDtmfApp::SaveOnAbruptExit()
         return;
     app->m_bShutDown = true;
     // Nothing can be shown any more and the event loop is gone: files only.
-    for (const auto& entry : app->m_view->Engine().History())
-        if (entry->HasVoiceRecord() && entry->m_saved == 0)
-            std::remove(entry->m_file.c_str());
+    app->m_view->Engine().ClearHistory(ReceptionLog::DeleteFailures::kUnsaid);
     SaveSettings();
     app->SaveBook(false);
 }
