@@ -174,22 +174,70 @@ TEST_F(VoiceRecorderTest, NumberNineHundredNinetyNineIsTheLast)
     EXPECT_FALSE(voice.m_bVoiceArmed);
 }
 
-TEST_F(VoiceRecorderTest, AFailedWriteDisarmsSilentlyAndLeavesNoFile)
+// Writing fails (here: the directory is gone): the code gets no record, the user is told once
+// in this reception, and the next code tries again, so records resume once writing works.
+TEST_F(VoiceRecorderTest, AFailedWriteIsToldOnceAndRecordsResumeWhenWritingWorksAgain)
 {
-    host.directory = (scratch.Path() / "missing").string();
+    const auto dir = scratch.Path() / "missing";
+    host.directory = dir.string();
     voice.Arm(1, 100);
-    CRecHist* e = Pending(1000);
+    CRecHist* first = Pending(1000);
     Check(80000);
-    EXPECT_EQ(e->m_voiceNo, -1);
-    EXPECT_TRUE(e->m_file.empty());
-    EXPECT_FALSE(voice.m_bVoiceArmed);
+    EXPECT_EQ(first->m_voiceNo, -1);
+    EXPECT_TRUE(first->m_file.empty());
+    EXPECT_TRUE(voice.m_bVoiceArmed);
     EXPECT_EQ(voice.m_pVoiceEntry, nullptr);
     EXPECT_EQ(voice.m_lVoiceMark, 0u);
     EXPECT_EQ(codeMark, 0u);
     EXPECT_EQ(voice.m_nVoiceNo, 0);
     EXPECT_EQ(g_nVoiceFiles, 0);
-    EXPECT_EQ(host.deleteFailures, 0);
+    ASSERT_EQ(host.voiceFailures.size(), 1u);
+    EXPECT_EQ(host.voiceFailures[0], VoiceRecordFailureText(ENOENT, (dir / "D1224000.$DM").string()));
+    EXPECT_TRUE(std::filesystem::is_empty(scratch.Path()));
+
+    Pending(1000);
+    Check(80000);
+    EXPECT_EQ(host.voiceFailures.size(), 1u); // once a reception
+
+    std::filesystem::create_directory(dir);
+    CRecHist* third = Pending(1000);
+    Check(80000);
+    EXPECT_EQ(third->m_voiceNo, 0);
+    EXPECT_TRUE(std::filesystem::exists(dir / "D1224000.$DM"));
+
+    std::filesystem::remove_all(dir);
+    voice.Arm(1, 100); // the next reception tells again
+    Pending(1000);
+    Check(80000);
+    EXPECT_EQ(host.voiceFailures.size(), 2u);
 }
+
+struct FailureTextCase {
+    const char* name;
+    int error;
+    std::string cause;
+};
+
+class VoiceFailureText : public ::testing::TestWithParam<FailureTextCase> {};
+
+TEST_P(VoiceFailureText, NamesTheFileAndItsCause)
+{
+    const std::string text = VoiceRecordFailureText(GetParam().error, "/d/D1224000.$DM");
+    EXPECT_EQ(text.rfind("音声記録 /d/D1224000.$DM を書き込めませんでした。" + GetParam().cause + "\n", 0), 0u)
+        << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, VoiceFailureText,
+    ::testing::Values(FailureTextCase{"DiskFull", ENOSPC, "出力先のﾃﾞｨｽｸ ﾄﾞﾗｲﾌﾞがいっぱいです。"},
+                      FailureTextCase{"Quota", EDQUOT, "出力先のﾃﾞｨｽｸ ﾄﾞﾗｲﾌﾞがいっぱいです。"},
+                      FailureTextCase{"ReadOnlyDisk", EROFS, "読み取り専用のﾃﾞｨｽｸです。"},
+                      FailureTextCase{"Forbidden", EACCES, "このﾃﾞｨﾚｸﾄﾘへの書き込みが許可されていません。"},
+                      FailureTextCase{"MissingDirectory", ENOENT, "ﾃﾞｨﾚｸﾄﾘが見つかりません。"},
+                      FailureTextCase{"NoNameLeft", EEXIST, "記録に使える名前が残っていません。"},
+                      FailureTextCase{"NoMemory", ENOMEM, "メモリを確保できません。"},
+                      FailureTextCase{"Other", EIO, "予期しないエラーが発生しました。"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Files this run did not write keep their names: a record takes the next free number, and
 // clearing the history deletes only what the run wrote.

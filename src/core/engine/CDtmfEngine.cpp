@@ -105,6 +105,11 @@ void CDtmfEngine::UpdateReceiveStatus(bool recompute)
     m_panel.UpdateReceiveStatus(recompute, Figures());
 }
 
+void CDtmfEngine::ReportVoiceRecordFailure(const std::string& text)
+{
+    m_host.ShowNote(text); // never a modal box: the reception runs on
+}
+
 void CDtmfEngine::ReportSoundError(int code)
 {
     m_host.ShowMessage(SoundErrorText(code), kErrorCaption, MessageButtons::kOk, MessageOwner::kView);

@@ -117,6 +117,7 @@ class CDtmfEngine : private WaveNotify, private AnalysisHost, private LogHost, p
     void SetSelectedTitle(const std::string& title) override;
     void RefreshHistory() override;
     void ReportDeleteFailure() override;
+    void ReportVoiceRecordFailure(const std::string& text) override;
     bool RemoveFile(const std::string& path) override;
     std::string StartupDirectory() override;
     std::tm LocalTime(std::time_t t) override;

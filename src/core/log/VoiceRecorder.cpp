@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "codebook/BookError.h"
 #include "log/Cp932Cut.h"
 #include "log/LogMessages.h"
 #include "shell/Settings.h"
@@ -52,11 +53,34 @@ std::string VoiceComment(const std::tm& local, const std::string& code, const st
     return comment;
 }
 
+std::string VoiceRecordFailureText(int error, const std::string& path)
+{
+    std::string cause;
+    std::string after = "受信は続けます。書き込めるようになれば、次のｺｰﾄﾞから記録します。";
+    switch (error) {
+    case EEXIST:
+        cause = "記録に使える名前が残っていません。";
+        after = "受信は続けますが、この受信では音声を記録しません。";
+        break;
+    case ENOMEM: cause = "メモリを確保できません。"; break;
+    default:
+        switch (BookErrorFromErrno(error, BookStep::kSaveOpen)) {
+        case BookError::kDiskFull: cause = "出力先のﾃﾞｨｽｸ ﾄﾞﾗｲﾌﾞがいっぱいです。"; break;
+        case BookError::kReadOnlyDisk: cause = "読み取り専用のﾃﾞｨｽｸです。"; break;
+        case BookError::kDirectoryDenied: cause = "このﾃﾞｨﾚｸﾄﾘへの書き込みが許可されていません。"; break;
+        case BookError::kNotFound: cause = "ﾃﾞｨﾚｸﾄﾘが見つかりません。"; break;
+        default: cause = "予期しないエラーが発生しました。"; break;
+        }
+    }
+    return "音声記録 " + path + " を書き込めませんでした。" + cause + "\n" + after;
+}
+
 VoiceRecorder::VoiceRecorder(LogHost& host) : m_host(host) {}
 
 void VoiceRecorder::Arm(int16_t registSw, int16_t registMax)
 {
     m_bVoiceArmed = registSw != 0 && m_nVoiceNo <= kMaxVoiceNo && g_nVoiceFiles < registMax;
+    m_bFailureTold = false;
     DropPending();
 }
 
@@ -120,9 +144,16 @@ void VoiceRecorder::CheckVoiceRecord(const VoiceRing& ring, int16_t registTime, 
             break; // written, or failed for a reason another name would not mend
     }
     if (error != 0) {
-        m_bVoiceArmed = false;
+        // This code gets no record. Unless the names ran out, the next one tries again, so
+        // that records resume once the disk takes them; the user hears of it once.
+        if (error == EEXIST)
+            m_bVoiceArmed = false;
         DropPending();
         codeMark = 0;
+        if (!m_bFailureTold) {
+            m_bFailureTold = true;
+            m_host.ReportVoiceRecordFailure(VoiceRecordFailureText(error, path));
+        }
         return;
     }
     entry.m_file = path;

@@ -49,6 +49,7 @@ class VoiceRecorder {
     void DropPending();
 
     bool m_bVoiceArmed = false;
+    bool m_bFailureTold = false;       // a failed write was reported in this reception
     CRecHist* m_pVoiceEntry = nullptr; // the pending entry, not owned
     uint32_t m_lVoiceMark = 0;         // first ring sample of the pending record
     int16_t m_nVoiceNo = 0;            // number of the next record, never reset in a run
@@ -62,6 +63,9 @@ std::string VoiceFileName(const std::tm& local, int16_t voiceNo);
 // The directory and the name with a '/' between them unless it ends in one; the bare name
 // when the directory is empty.
 std::string VoiceFilePath(const std::string& directory, const std::string& name);
+// What the user is told of a record that could not be written to path, by the errno: its
+// cause, and that reception goes on. UTF-8.
+std::string VoiceRecordFailureText(int error, const std::string& path);
 // The comment of a record: date, time, code (14 bytes at most) and name (24 bytes at most).
 std::string VoiceComment(const std::tm& local, const std::string& code, const std::string& name);
 

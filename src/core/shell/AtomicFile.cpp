@@ -202,11 +202,14 @@ void AtomicFile::Discard()
     }
 }
 
-bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes)
+bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes, int* error)
 {
     AtomicFile file;
-    return file.Open(path.string(), AtomicFile::Directories::kCreate) == AtomicFile::Step::kNone &&
-           file.Write(bytes.data(), bytes.size()) && file.Commit() == AtomicFile::Step::kNone;
+    const bool written = file.Open(path.string(), AtomicFile::Directories::kCreate) == AtomicFile::Step::kNone &&
+                         file.Write(bytes.data(), bytes.size()) && file.Commit() == AtomicFile::Step::kNone;
+    if (error)
+        *error = written ? 0 : (file.Error() != 0 ? file.Error() : EINVAL);
+    return written;
 }
 
 } // namespace sorvel

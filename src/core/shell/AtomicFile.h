@@ -64,7 +64,7 @@ class AtomicFile {
 };
 
 // The whole replacement in one call, missing directories created. Returns false, with the
-// old file untouched, when any step fails.
-bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
+// old file untouched, when any step fails; error then holds its errno (EINVAL for a refusal).
+bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes, int* error = nullptr);
 
 } // namespace sorvel

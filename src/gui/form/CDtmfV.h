@@ -77,6 +77,7 @@ class CDtmfV : public QWidget, public sorvel::EngineHost {
     void SelectListLine(int index) override;
     void DrawLamp(sorvel::Lamp lamp, sorvel::LampColour colour) override;
     void SetStatusText(const std::string& text) override;
+    void ShowNote(const std::string& text) override;
     bool IsMonitorOpen() override;
     void OpenMonitor() override;
     void ShowWaveform(const double* samples, int count) override;

@@ -110,7 +110,7 @@ void CDtmfApp::CommitData()
 {
     if (m_bShutDown)
         return;
-    SaveSettings();
+    ReportFailedSave(SaveSettings(), false);
     SaveBook(false);
 }
 
@@ -121,7 +121,7 @@ void CDtmfApp::ExitInstance()
     m_bShutDown = true;
     m_view->Teardown();
     LetSoundServerSettle();
-    SaveSettings();
+    ReportFailedSave(SaveSettings(), true);
     SaveBook(true);
 }
 
@@ -133,13 +133,17 @@ void CDtmfApp::SaveOnAbruptExit()
     app->m_bShutDown = true;
     // Nothing can be shown any more and the event loop is gone: files only.
     app->m_view->Engine().ClearHistory(ReceptionLog::DeleteFailures::kUnsaid);
-    SaveSettings();
+    app->ReportFailedSave(SaveSettings(), false);
     app->SaveBook(false);
 }
 
 void CDtmfApp::SaveBook(bool showFailure)
 {
-    const BookResult saved = m_document.OnSaveDocument(m_strBookPath);
+    ReportFailedSave(m_document.OnSaveDocument(m_strBookPath), showFailure);
+}
+
+void CDtmfApp::ReportFailedSave(const BookResult& saved, bool showFailure)
+{
     if (saved.Ok())
         return;
     // Also on the terminal: at a logout nobody may be there to read the box.
