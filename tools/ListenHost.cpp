@@ -32,6 +32,11 @@ MessageAnswer ListenHost::ShowMessage(const std::string& text, const std::string
     return MessageAnswer::kOk;
 }
 
+void ListenHost::ShowNote(const std::string& text)
+{
+    std::fprintf(stderr, "sorvel-dtmf listen: %s\n", EscapeControls(text).c_str());
+}
+
 void ListenHost::ReadForm(FormData& form)
 {
     form = m_form;

@@ -53,6 +53,8 @@ class ListenHost : public FormView, public CodeBookView, public HistoryView {
 
     MessageAnswer ShowMessage(const std::string& text, const std::string& caption, MessageButtons buttons,
                               MessageOwner owner) override;
+    // A note leaves the reception running, so it does not count as a message shown.
+    void ShowNote(const std::string& text) override;
     void ReadForm(FormData& form) override;
     void RefreshForm(const FormData& form) override;
     void FocusCodeEdit(bool) override {}

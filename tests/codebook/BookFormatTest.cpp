@@ -241,7 +241,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, BookWriteFailure,
                          ::testing::Values(WriteFailCase{"DiskFull", ENOSPC, BookError::kDiskFull},
                                            WriteFailCase{"Quota", EDQUOT, BookError::kDiskFull},
                                            WriteFailCase{"HardwareError", EIO, BookError::kWriteError},
-                                           WriteFailCase{"AccessDenied", EACCES, BookError::kWriteDenied}),
+                                           WriteFailCase{"AccessDenied", EACCES, BookError::kDirectoryDenied}),
                          [](const auto& info) { return info.param.name; });
 
 } // namespace

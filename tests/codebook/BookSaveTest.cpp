@@ -94,7 +94,7 @@ TEST_P(BookSaveDeviceFailure, LeavesThePreviousFileByteForByteAndNoTempFile)
 INSTANTIATE_TEST_SUITE_P(Cases, BookSaveDeviceFailure,
                          ::testing::Values(DeviceFailCase{"DiskFull", ENOSPC, BookError::kDiskFull},
                                            DeviceFailCase{"HardwareError", EIO, BookError::kWriteError},
-                                           DeviceFailCase{"AccessDenied", EACCES, BookError::kWriteDenied}),
+                                           DeviceFailCase{"AccessDenied", EACCES, BookError::kDirectoryDenied}),
                          [](const auto& info) { return info.param.name; });
 
 TEST_F(BookSave, DiskFullTextCarriesNoPath)

@@ -125,8 +125,11 @@ class FakeEngineHost : public FormView,
         return tm;
     }
 
+    void ShowNote(const std::string& text) override { notes.push_back(text); }
+
     // What the engine asked for.
     std::vector<Message> messages;
+    std::vector<std::string> notes;
     MessageAnswer answer = MessageAnswer::kOk;
     std::function<void()> whileMessageShown; // runs inside the modal message box
 

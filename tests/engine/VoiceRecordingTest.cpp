@@ -243,19 +243,35 @@ TEST_F(VoiceRecording, RefusedDeletionShowsTheMessage)
     EXPECT_TRUE(rig.engine->History().empty());
 }
 
-TEST_F(VoiceRecording, AnUnwritableDirectoryDisarmsSilently)
+// Records that cannot be written are told once, in a note rather than a modal box, and the
+// reception and the logging go on; the code after the directory is back gets its record.
+TEST_F(VoiceRecording, AnUnwritableDirectoryIsToldOnceInANoteAndRecordsResume)
 {
     EngineRig rig(VoiceSettings(1));
-    rig.host.startupDirectory = (scratch.Path() / "gone").string();
-    rig.sim.SetInputSignal(
-        TestSignal().Silence(300).Code("123").Silence(4500).Code("456").Silence(4500).Samples());
+    const auto dir = scratch.Path() / "gone";
+    rig.host.startupDirectory = dir.string();
+    rig.sim.SetInputSignal(TestSignal()
+                               .Silence(300)
+                               .Code("123")
+                               .Silence(4500)
+                               .Code("456")
+                               .Silence(4500)
+                               .Code("789")
+                               .Silence(4500)
+                               .Samples());
     rig.engine->StartReceive();
-    rig.RunMs(12000);
+    rig.RunMs(10000);
     EXPECT_TRUE(rig.host.messages.empty());
-    EXPECT_FALSE(rig.engine->Voice().m_bVoiceArmed);
+    ASSERT_EQ(rig.host.notes.size(), 1u);
+    EXPECT_NE(rig.host.notes[0].find("ﾃﾞｨﾚｸﾄﾘが見つかりません。"), std::string::npos) << rig.host.notes[0];
+    EXPECT_TRUE(rig.engine->Voice().m_bVoiceArmed);
+    std::filesystem::create_directory(dir);
+    rig.RunMs(6000);
     rig.engine->StopReceive();
-    ASSERT_EQ(rig.engine->History().size(), 2u); // logging goes on
+    ASSERT_EQ(rig.engine->History().size(), 3u); // logging goes on
     EXPECT_EQ(rig.engine->History().front()->m_voiceNo, -1);
+    EXPECT_EQ(rig.engine->History().back()->m_voiceNo, 0);
+    EXPECT_EQ(rig.host.notes.size(), 1u);
 }
 
 TEST_F(VoiceRecording, OnlyBookCodesQualifyInModeOne)

@@ -26,6 +26,7 @@ class FakeLogHost : public LogHost {
     bool failRemove = false;
     std::vector<std::string> removed;
     std::string directory;
+    std::vector<std::string> voiceFailures;
 
     // The code book's rule: the selected line when it holds the code, else the first line
     // holding it (the book keeps one entry per line here).
@@ -54,6 +55,7 @@ class FakeLogHost : public LogHost {
         removed.push_back(path);
         return !failRemove && std::remove(path.c_str()) == 0;
     }
+    void ReportVoiceRecordFailure(const std::string& text) override { voiceFailures.push_back(text); }
     std::string StartupDirectory() override { return directory; }
     std::tm LocalTime(std::time_t t) override
     {

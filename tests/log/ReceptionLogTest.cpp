@@ -220,6 +220,18 @@ TEST_F(ReceptionLogTest, ClearHistoryDeletesTemporaryRecordsOnly)
     log.ClearHistory();
     EXPECT_EQ(host.deleteFailures, 2);
     EXPECT_TRUE(log.History().empty());
+
+    // On the way out without windows: the same deletions, no message asked for.
+    const std::string last = EntryWithRecord("123", "D0101003.$DM")->m_file;
+    EntryWithRecord("123", "D0101004.$DM");
+    host.failRemove = false;
+    log.ClearHistory(ReceptionLog::DeleteFailures::kUnsaid);
+    EXPECT_FALSE(std::filesystem::exists(last));
+    host.failRemove = true;
+    EntryWithRecord("123", "D0101005.$DM");
+    log.ClearHistory(ReceptionLog::DeleteFailures::kUnsaid);
+    EXPECT_EQ(host.deleteFailures, 2);
+    EXPECT_TRUE(log.History().empty());
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "log/FakeLogHost.h"
 #include "log/ReceptionLog.h"
@@ -172,21 +174,118 @@ TEST_F(VoiceRecorderTest, NumberNineHundredNinetyNineIsTheLast)
     EXPECT_FALSE(voice.m_bVoiceArmed);
 }
 
-TEST_F(VoiceRecorderTest, AFailedWriteDisarmsSilentlyAndLeavesNoFile)
+// Writing fails (here: the directory is gone): the code gets no record, the user is told once
+// in this reception, and the next code tries again, so records resume once writing works.
+TEST_F(VoiceRecorderTest, AFailedWriteIsToldOnceAndRecordsResumeWhenWritingWorksAgain)
 {
-    host.directory = (scratch.Path() / "missing").string();
+    const auto dir = scratch.Path() / "missing";
+    host.directory = dir.string();
     voice.Arm(1, 100);
-    CRecHist* e = Pending(1000);
+    CRecHist* first = Pending(1000);
     Check(80000);
-    EXPECT_EQ(e->m_voiceNo, -1);
-    EXPECT_TRUE(e->m_file.empty());
-    EXPECT_FALSE(voice.m_bVoiceArmed);
+    EXPECT_EQ(first->m_voiceNo, -1);
+    EXPECT_TRUE(first->m_file.empty());
+    EXPECT_TRUE(voice.m_bVoiceArmed);
     EXPECT_EQ(voice.m_pVoiceEntry, nullptr);
     EXPECT_EQ(voice.m_lVoiceMark, 0u);
     EXPECT_EQ(codeMark, 0u);
     EXPECT_EQ(voice.m_nVoiceNo, 0);
     EXPECT_EQ(g_nVoiceFiles, 0);
-    EXPECT_EQ(host.deleteFailures, 0);
+    ASSERT_EQ(host.voiceFailures.size(), 1u);
+    EXPECT_EQ(host.voiceFailures[0], VoiceRecordFailureText(ENOENT, (dir / "D1224000.$DM").string()));
+    EXPECT_TRUE(std::filesystem::is_empty(scratch.Path()));
+
+    Pending(1000);
+    Check(80000);
+    EXPECT_EQ(host.voiceFailures.size(), 1u); // once a reception
+
+    std::filesystem::create_directory(dir);
+    CRecHist* third = Pending(1000);
+    Check(80000);
+    EXPECT_EQ(third->m_voiceNo, 0);
+    EXPECT_TRUE(std::filesystem::exists(dir / "D1224000.$DM"));
+
+    std::filesystem::remove_all(dir);
+    voice.Arm(1, 100); // the next reception tells again
+    Pending(1000);
+    Check(80000);
+    EXPECT_EQ(host.voiceFailures.size(), 2u);
+}
+
+struct FailureTextCase {
+    const char* name;
+    int error;
+    std::string cause;
+};
+
+class VoiceFailureText : public ::testing::TestWithParam<FailureTextCase> {};
+
+TEST_P(VoiceFailureText, NamesTheFileAndItsCause)
+{
+    const std::string text = VoiceRecordFailureText(GetParam().error, "/d/D1224000.$DM");
+    EXPECT_EQ(text.rfind("音声記録 /d/D1224000.$DM を書き込めませんでした。" + GetParam().cause + "\n", 0), 0u)
+        << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, VoiceFailureText,
+    ::testing::Values(FailureTextCase{"DiskFull", ENOSPC, "出力先のﾃﾞｨｽｸ ﾄﾞﾗｲﾌﾞがいっぱいです。"},
+                      FailureTextCase{"Quota", EDQUOT, "出力先のﾃﾞｨｽｸ ﾄﾞﾗｲﾌﾞがいっぱいです。"},
+                      FailureTextCase{"ReadOnlyDisk", EROFS, "読み取り専用のﾃﾞｨｽｸです。"},
+                      FailureTextCase{"Forbidden", EACCES, "このﾃﾞｨﾚｸﾄﾘへの書き込みが許可されていません。"},
+                      FailureTextCase{"MissingDirectory", ENOENT, "ﾃﾞｨﾚｸﾄﾘが見つかりません。"},
+                      FailureTextCase{"NoNameLeft", EEXIST, "記録に使える名前が残っていません。"},
+                      FailureTextCase{"NoMemory", ENOMEM, "メモリを確保できません。"},
+                      FailureTextCase{"Other", EIO, "予期しないエラーが発生しました。"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Files this run did not write keep their names: a record takes the next free number, and
+// clearing the history deletes only what the run wrote.
+TEST_F(VoiceRecorderTest, NamesHeldByOtherFilesAreSkippedAndNeverDeleted)
+{
+    const auto dir = scratch.Path();
+    ScratchDir::Write(dir / "D1224000.$DM", "someone else's");
+    std::filesystem::create_symlink(dir / "nowhere", dir / "D1224001.$DM"); // a link to nothing holds its name
+    voice.Arm(1, 100);
+    CRecHist* e = Pending(1000);
+    Check(80000);
+    EXPECT_EQ(e->m_voiceNo, 2);
+    EXPECT_EQ(e->m_file, (dir / "D1224002.$DM").string());
+    EXPECT_EQ(voice.m_nVoiceNo, 3);
+    EXPECT_TRUE(voice.m_bVoiceArmed);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "D1224001.$DM"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "nowhere"));
+
+    log.ClearHistory();
+    EXPECT_FALSE(std::filesystem::exists(dir / "D1224002.$DM"));
+    EXPECT_EQ(ScratchDir::Read(dir / "D1224000.$DM"), "someone else's");
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "D1224001.$DM"));
+}
+
+TEST_F(VoiceRecorderTest, WhenEveryNameLeftIsTakenNoRecordIsMadeAndNothingOverwritten)
+{
+    ScratchDir::Write(scratch.Path() / "D1224998.$DM", "a");
+    ScratchDir::Write(scratch.Path() / "D1224999.$DM", "b");
+    voice.m_nVoiceNo = 998;
+    voice.Arm(1, 100);
+    CRecHist* e = Pending(1000);
+    Check(80000);
+    EXPECT_EQ(e->m_voiceNo, -1);
+    EXPECT_FALSE(voice.m_bVoiceArmed);
+    EXPECT_EQ(ScratchDir::Read(scratch.Path() / "D1224998.$DM"), "a");
+    EXPECT_EQ(ScratchDir::Read(scratch.Path() / "D1224999.$DM"), "b");
+}
+
+// The name turns up between the look and the write: the file there stays.
+TEST_F(VoiceRecorderTest, WriteNeverReplacesAFileThatIsThere)
+{
+    const std::string path = (scratch.Path() / "x.$DM").string();
+    ScratchDir::Write(path, "mine");
+    int error = 0;
+    EXPECT_FALSE(voice.WriteVoiceRecord({&ring, 0, 1000}, path, "c", 0, 100, &error));
+    EXPECT_EQ(error, EEXIST);
+    EXPECT_EQ(ScratchDir::Read(path), "mine");
+    EXPECT_EQ(scratch.Names(), std::vector<std::string>{"x.$DM"});
 }
 
 TEST_F(VoiceRecorderTest, OnlyTheFirstOfTwoQuickCodesGetsARecord)

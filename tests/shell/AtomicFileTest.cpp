@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <string>
 
@@ -93,6 +94,41 @@ TEST_F(AtomicFileTest, RefusesToReplaceADirectory)
     EXPECT_FALSE(WriteFileAtomically(path, "x"));
     EXPECT_TRUE(fs::is_directory(path));
     ExpectOnlyEntry(m_dir.Path(), "d");
+}
+
+// A name that must not be taken from anybody: the file there stays, the new one goes.
+TEST_F(AtomicFileTest, KeepingCommitNeverReplacesAFileThatIsThere)
+{
+    const auto path = m_dir.Path() / "f.wav";
+    AtomicFile fresh;
+    ASSERT_EQ(fresh.Open(path.string(), AtomicFile::Directories::kMustExist), AtomicFile::Step::kNone);
+    ASSERT_TRUE(fresh.Write("new", 3));
+    ASSERT_EQ(fresh.Commit(AtomicFile::Existing::kKeep), AtomicFile::Step::kNone);
+    EXPECT_EQ(ScratchDir::Read(path), "new");
+
+    AtomicFile second;
+    ASSERT_EQ(second.Open(path.string(), AtomicFile::Directories::kMustExist), AtomicFile::Step::kNone);
+    ASSERT_TRUE(second.Write("other", 5));
+    EXPECT_EQ(second.Commit(AtomicFile::Existing::kKeep), AtomicFile::Step::kWrite);
+    EXPECT_EQ(second.Error(), EEXIST);
+    EXPECT_EQ(ScratchDir::Read(path), "new");
+    ExpectOnlyEntry(m_dir.Path(), "f.wav");
+}
+
+TEST_F(AtomicFileTest, AnInjectedWriteFailureActsLikeAFullDisk)
+{
+    const auto path = m_dir.Path() / "f.ini";
+    ScratchDir::Write(path, "old");
+    AtomicFile::SetWriteFailure(ENOSPC);
+    AtomicFile file;
+    ASSERT_EQ(file.Open(path.string(), AtomicFile::Directories::kMustExist), AtomicFile::Step::kNone);
+    file.Write("x", 1);
+    EXPECT_EQ(file.Commit(), AtomicFile::Step::kWrite);
+    EXPECT_EQ(file.Error(), ENOSPC);
+    AtomicFile::SetWriteFailure(0);
+    EXPECT_EQ(ScratchDir::Read(path), "old");
+    ExpectOnlyEntry(m_dir.Path(), "f.ini");
+    EXPECT_TRUE(WriteFileAtomically(path, "new"));
 }
 
 } // namespace

@@ -238,7 +238,7 @@ TEST_F(SettingsProfileTest, ForeignLinesAreKeptByteForByte)
                          "Send_Mark=1\r\n");
 }
 
-TEST_F(SettingsProfileTest, UnwritableLocationLosesNothingAndReportsNothing)
+TEST_F(SettingsProfileTest, UnwritableLocationLosesNothingAndSaysWhy)
 {
     // Root ignores permission bits, so the profile's directory sits under a regular file.
     const auto blocker = m_dir.Path() / "blocker";
@@ -247,8 +247,25 @@ TEST_F(SettingsProfileTest, UnwritableLocationLosesNothingAndReportsNothing)
     g_settings.Send_Mark = 123;
     LoadSettingsAtStartup(profile);
     EXPECT_EQ(g_settings, Settings{});
-    SaveSettings(profile);
+    const BookResult saved = SaveSettings(profile);
+    EXPECT_EQ(saved.m_error, BookError::kNotFound);
+    EXPECT_EQ(saved.m_strMessage.rfind(profile.string() + "\nこのﾌｧｲﾙが見つかりません。", 0), 0u)
+        << saved.m_strMessage;
     EXPECT_EQ(ScratchDir::Read(blocker), "not a directory");
+}
+
+// A profile too large to be one of ours is not replaced by one without its contents, and
+// the save says so.
+TEST_F(SettingsProfileTest, AProfileThatCouldNotBeReadIsKeptAndTheSaveSaysSo)
+{
+    const std::string huge = "[SOR_VEL]\nSend_Mark=70\n" + std::string(ProfileFile::kMaxFileBytes, ';');
+    WriteProfile(huge);
+    LoadSettings(m_profile);
+    const BookResult saved = SaveSettings(m_profile);
+    EXPECT_FALSE(saved.Ok());
+    EXPECT_EQ(saved.m_strMessage, m_profile.string() + " を読み込めなかったため、設定を保存しませんでした。");
+    EXPECT_EQ(Profile(), huge);
+    EXPECT_TRUE(SaveSettings(m_dir.Path() / "other.ini").Ok());
 }
 
 // Sets or clears one environment variable for a test and puts it back afterwards.

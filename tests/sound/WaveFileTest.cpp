@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <ostream>
 #include <string>
@@ -119,6 +120,29 @@ TEST_F(WaveFileTest, SaveFailsWhenTheFileCannotBeWritten)
     EXPECT_FALSE(wave.SaveWave(::testing::TempDir() + "sorvel-no-such-dir/x.wav"));
     EXPECT_FALSE(wave.SaveWave(::testing::TempDir()));
     EXPECT_FALSE(wave.SaveWave("/dev/full")); // a full disk: the write fails
+}
+
+// The whole-file save writes what SaveWave writes, and on a failure leaves the old file.
+TEST_F(WaveFileTest, AtomicSaveWritesTheSameFileOrLeavesTheOldOne)
+{
+    Fill(wave, 11025, 1, 8, Pattern(1001));
+    wave.m_comment = "note";
+    ASSERT_TRUE(wave.SaveWave(file.path));
+    const std::string plain = test::ReadBytes(file.path);
+    test::WriteBytes(file.path, "old");
+    EXPECT_EQ(wave.SaveWaveAtomically(file.path, AtomicFile::Existing::kReplace), 0);
+    EXPECT_EQ(test::ReadBytes(file.path), plain);
+
+    test::WriteBytes(file.path, "old");
+    AtomicFile::SetWriteFailure(ENOSPC);
+    EXPECT_EQ(wave.SaveWaveAtomically(file.path, AtomicFile::Existing::kReplace), ENOSPC);
+    AtomicFile::SetWriteFailure(0);
+    EXPECT_EQ(test::ReadBytes(file.path), "old");
+    EXPECT_EQ(wave.SaveWaveAtomically(file.path, AtomicFile::Existing::kKeep), EEXIST);
+    EXPECT_EQ(test::ReadBytes(file.path), "old");
+    EXPECT_EQ(wave.SaveWaveAtomically(::testing::TempDir() + "sorvel-no-such-dir/x.wav",
+                                      AtomicFile::Existing::kReplace),
+              ENOENT);
 }
 
 TEST_F(WaveFileTest, SaveWithoutSamplesFailsAndLeavesAnExistingFile)

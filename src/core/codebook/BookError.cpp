@@ -6,7 +6,7 @@ namespace sorvel {
 
 namespace {
 
-enum class ErrnoKind { kNotFound, kAccess, kDiskFull, kBadName, kIo };
+enum class ErrnoKind { kNotFound, kPermission, kReadOnly, kAccess, kDiskFull, kBadName, kIo };
 
 ErrnoKind Classify(int err)
 {
@@ -14,8 +14,8 @@ ErrnoKind Classify(int err)
     case ENOENT:
     case ENOTDIR: return ErrnoKind::kNotFound;
     case EACCES:
-    case EPERM:
-    case EROFS:
+    case EPERM: return ErrnoKind::kPermission;
+    case EROFS: return ErrnoKind::kReadOnly;
     case EISDIR: // a directory in the file's place: the platform denied access to it
     case EBUSY:
     case ETXTBSY: return ErrnoKind::kAccess;
@@ -37,6 +37,9 @@ BookError BookErrorFromErrno(int err, BookStep step)
     switch (Classify(err)) {
     case ErrnoKind::kNotFound: return BookError::kNotFound;
     case ErrnoKind::kAccess: return load ? BookError::kReadDenied : BookError::kWriteDenied;
+    // Saving creates a new file beside the old one, so it is the directory that refuses.
+    case ErrnoKind::kPermission: return load ? BookError::kReadForbidden : BookError::kDirectoryDenied;
+    case ErrnoKind::kReadOnly: return load ? BookError::kReadForbidden : BookError::kReadOnlyDisk;
     case ErrnoKind::kDiskFull: return BookError::kDiskFull;
     case ErrnoKind::kBadName:
         switch (step) {

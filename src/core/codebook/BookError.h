@@ -6,8 +6,11 @@ namespace sorvel {
 enum class BookError {
     kNone,
     kNotFound,    // file or path not found (loading, or a missing directory when saving)
-    kReadDenied,  // access denied while loading
-    kWriteDenied, // access denied while saving
+    kReadDenied,  // access denied while loading: a directory there, a file in use
+    kWriteDenied, // access denied while saving: a directory there, a file in use
+    kReadForbidden,   // the file's permissions forbid reading it
+    kDirectoryDenied, // the directory's permissions forbid writing there
+    kReadOnlyDisk,    // the file system is mounted read-only
     kDiskFull,
     kReadError,   // other input/output error while loading
     kWriteError,  // other input/output error while saving

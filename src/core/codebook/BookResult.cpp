@@ -17,6 +17,10 @@ const char* Template(BookError error)
         return "%1\nこのﾌｧｲﾙが見つかりません。\n正しいﾃﾞｨﾚｸﾄﾘとﾌｧｲﾙ名を確認して入力してください。";
     case BookError::kReadDenied: return "%1 から読み込めません。他のｱﾌﾟﾘｹｰｼｮﾝによって開かれています。";
     case BookError::kWriteDenied: return "%1 に書き込めません。他のｱﾌﾟﾘｹｰｼｮﾝによって開かれています。";
+    case BookError::kReadForbidden: return "%1 から読み込めません。このﾌｧｲﾙを読む権限がありません。";
+    case BookError::kDirectoryDenied:
+        return "%1 に書き込めません。このﾃﾞｨﾚｸﾄﾘへの書き込みが許可されていません。";
+    case BookError::kReadOnlyDisk: return "%1 に書き込めません。読み取り専用のﾃﾞｨｽｸです。";
     case BookError::kDiskFull: return "出力先のﾃﾞｨｽｸ ﾄﾞﾗｲﾌﾞがいっぱいです。";
     case BookError::kReadError: return "%1 から読み込み中に予期しないエラーが発生しました。";
     case BookError::kWriteError: return "%1 へ書き込み中に予期しないエラーが発生しました。";

@@ -106,6 +106,11 @@ void CDtmfEngine::UpdateReceiveStatus(bool recompute)
     m_panel.UpdateReceiveStatus(recompute, Figures());
 }
 
+void CDtmfEngine::ReportVoiceRecordFailure(const std::string& text)
+{
+    m_roles.form.ShowNote(text); // never a modal box: the reception runs on
+}
+
 void CDtmfEngine::ReportSoundError(int code)
 {
     m_roles.form.ShowMessage(SoundErrorText(code), kErrorCaption, MessageButtons::kOk, MessageOwner::kView);
@@ -189,9 +194,9 @@ void CDtmfEngine::DeleteFirstEntry()
     m_log.DeleteFirstEntry();
 }
 
-void CDtmfEngine::ClearHistory()
+void CDtmfEngine::ClearHistory(ReceptionLog::DeleteFailures failures)
 {
-    m_log.ClearHistory();
+    m_log.ClearHistory(failures);
 }
 
 void CDtmfEngine::Teardown()

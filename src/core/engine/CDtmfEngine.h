@@ -55,7 +55,7 @@ class CDtmfEngine : private WaveNotify, private AnalysisHost, private LogHost, p
     void StartFileAnalysis(const std::string& path);
     void StopFileAnalysis() override;
     void DeleteFirstEntry();
-    void ClearHistory();
+    void ClearHistory(ReceptionLog::DeleteFailures failures = ReceptionLog::DeleteFailures::kReported);
     // The settings dialog was accepted: working copy and g_settings take its values.
     void AcceptSettings(const Settings& accepted);
     // Form teardown: history cleared with its temporary records, sound object destroyed.
@@ -117,6 +117,7 @@ class CDtmfEngine : private WaveNotify, private AnalysisHost, private LogHost, p
     void SetSelectedTitle(const std::string& title) override;
     void RefreshHistory() override;
     void ReportDeleteFailure() override;
+    void ReportVoiceRecordFailure(const std::string& text) override;
     bool RemoveFile(const std::string& path) override;
     std::string StartupDirectory() override;
     std::tm LocalTime(std::time_t t) override;

@@ -19,6 +19,9 @@ class FormView {
     // A modal message box; the answer the user gave.
     virtual MessageAnswer ShowMessage(const std::string& text, const std::string& caption,
                                       MessageButtons buttons, MessageOwner owner) = 0;
+    // A note that does not wait for the user: what goes on goes on under it. UTF-8, as it
+    // names files.
+    virtual void ShowNote(const std::string& text) = 0;
 
     // Form exchange: controls into the members, members into the controls.
     virtual void ReadForm(FormData& form) = 0;

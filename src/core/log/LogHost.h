@@ -26,6 +26,10 @@ class LogHost {
     // Deletes a file; false when the file system refuses.
     virtual bool RemoveFile(const std::string& path) = 0;
 
+    // A voice record could not be written: told without stopping anything (reception goes on
+    // under it). UTF-8, as it names the file.
+    virtual void ReportVoiceRecordFailure(const std::string& text) = 0;
+
     virtual std::string StartupDirectory() = 0;
     virtual std::tm LocalTime(std::time_t t) = 0;
 };

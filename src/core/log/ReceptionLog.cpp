@@ -57,7 +57,7 @@ void ReceptionLog::SelectMatchingEntry(const std::string& code)
     }
 }
 
-bool ReceptionLog::RemoveFirstEntry()
+bool ReceptionLog::RemoveFirstEntry(DeleteFailures failures)
 {
     // Out of the list before anything can show a message, so nothing reaches it meanwhile.
     std::unique_ptr<CRecHist> entry = std::move(m_history.front());
@@ -67,22 +67,23 @@ bool ReceptionLog::RemoveFirstEntry()
         return false;
     if (m_host.RemoveFile(entry->m_file))
         return true;
-    m_host.ReportDeleteFailure();
+    if (failures == DeleteFailures::kReported)
+        m_host.ReportDeleteFailure();
     return false;
 }
 
 void ReceptionLog::DeleteFirstEntry()
 {
-    if (!m_history.empty() && RemoveFirstEntry() && g_nVoiceFiles > 0)
+    if (!m_history.empty() && RemoveFirstEntry(DeleteFailures::kReported) && g_nVoiceFiles > 0)
         --g_nVoiceFiles;
 }
 
-void ReceptionLog::ClearHistory()
+void ReceptionLog::ClearHistory(DeleteFailures failures)
 {
     // One entry at a time from the head, so that entries logged while a message is shown
     // are cleared too and none is left pending.
     while (!m_history.empty())
-        RemoveFirstEntry();
+        RemoveFirstEntry(failures);
 }
 
 } // namespace sorvel

@@ -30,8 +30,11 @@ class ReceptionLog {
     void SelectMatchingEntry(const std::string& code);
     // Removes the oldest entry, deleting its voice record unless the user saved it.
     void DeleteFirstEntry();
+    // What a failure to delete a record leads to: the message, or nothing when nobody can see
+    // one any more (the process is ending without its windows).
+    enum class DeleteFailures { kReported, kUnsaid };
     // Removes every entry the same way, leaving the voice-file count as it is.
-    void ClearHistory();
+    void ClearHistory(DeleteFailures failures = DeleteFailures::kReported);
 
     const HistoryList& History() const { return m_history; }
     HistoryList& History() { return m_history; }
@@ -39,7 +42,7 @@ class ReceptionLog {
   private:
     // Takes the oldest entry out (there must be one) and deletes its voice record unless the
     // user saved it; true when a record was deleted.
-    bool RemoveFirstEntry();
+    bool RemoveFirstEntry(DeleteFailures failures);
 
     LogHost& m_host;
     VoiceRecorder& m_voice;

@@ -1,9 +1,11 @@
 #include "log/VoiceRecorder.h"
 
-#include <cstdio>
-#include <filesystem>
-#include <system_error>
+#include <sys/stat.h>
 
+#include <cerrno>
+#include <cstdio>
+
+#include "codebook/BookError.h"
 #include "log/Cp932Cut.h"
 #include "log/LogMessages.h"
 #include "shell/Settings.h"
@@ -16,10 +18,11 @@ namespace {
 constexpr std::size_t kCommentCodeBytes = 14;
 constexpr std::size_t kCommentNameBytes = 24;
 
-bool FileExists(const std::string& path)
+// Something is there under that name, even a link that leads nowhere.
+bool NameTaken(const std::string& path)
 {
-    std::error_code ec;
-    return std::filesystem::exists(path, ec);
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
 }
 } // namespace
 
@@ -50,11 +53,34 @@ std::string VoiceComment(const std::tm& local, const std::string& code, const st
     return comment;
 }
 
+std::string VoiceRecordFailureText(int error, const std::string& path)
+{
+    std::string cause;
+    std::string after = "受信は続けます。書き込めるようになれば、次のｺｰﾄﾞから記録します。";
+    switch (error) {
+    case EEXIST:
+        cause = "記録に使える名前が残っていません。";
+        after = "受信は続けますが、この受信では音声を記録しません。";
+        break;
+    case ENOMEM: cause = "メモリを確保できません。"; break;
+    default:
+        switch (BookErrorFromErrno(error, BookStep::kSaveOpen)) {
+        case BookError::kDiskFull: cause = "出力先のﾃﾞｨｽｸ ﾄﾞﾗｲﾌﾞがいっぱいです。"; break;
+        case BookError::kReadOnlyDisk: cause = "読み取り専用のﾃﾞｨｽｸです。"; break;
+        case BookError::kDirectoryDenied: cause = "このﾃﾞｨﾚｸﾄﾘへの書き込みが許可されていません。"; break;
+        case BookError::kNotFound: cause = "ﾃﾞｨﾚｸﾄﾘが見つかりません。"; break;
+        default: cause = "予期しないエラーが発生しました。"; break;
+        }
+    }
+    return "音声記録 " + path + " を書き込めませんでした。" + cause + "\n" + after;
+}
+
 VoiceRecorder::VoiceRecorder(LogHost& host) : m_host(host) {}
 
 void VoiceRecorder::Arm(int16_t registSw, int16_t registMax)
 {
     m_bVoiceArmed = registSw != 0 && m_nVoiceNo <= kMaxVoiceNo && g_nVoiceFiles < registMax;
+    m_bFailureTold = false;
     DropPending();
 }
 
@@ -102,12 +128,32 @@ void VoiceRecorder::CheckVoiceRecord(const VoiceRing& ring, int16_t registTime, 
 
     CRecHist& entry = *m_pVoiceEntry;
     const std::tm local = m_host.LocalTime(entry.m_time);
-    const std::string path = VoiceFilePath(m_host.StartupDirectory(), VoiceFileName(local, m_nVoiceNo));
     const std::string comment = VoiceComment(local, entry.m_code, entry.m_name);
-    if (!WriteVoiceRecord(ring, path, comment, m_lVoiceMark, need)) {
-        m_bVoiceArmed = false;
+    std::string path;
+    int error = 0;
+    // A name held by a file this run did not write is never taken: its number is skipped.
+    for (;; ++m_nVoiceNo) {
+        if (m_nVoiceNo > kMaxVoiceNo) {
+            error = EEXIST; // every name left is taken
+            break;
+        }
+        path = VoiceFilePath(m_host.StartupDirectory(), VoiceFileName(local, m_nVoiceNo));
+        if (NameTaken(path))
+            continue;
+        if (WriteVoiceRecord(ring, path, comment, m_lVoiceMark, need, &error) || error != EEXIST)
+            break; // written, or failed for a reason another name would not mend
+    }
+    if (error != 0) {
+        // This code gets no record. Unless the names ran out, the next one tries again, so
+        // that records resume once the disk takes them; the user hears of it once.
+        if (error == EEXIST)
+            m_bVoiceArmed = false;
         DropPending();
         codeMark = 0;
+        if (!m_bFailureTold) {
+            m_bFailureTold = true;
+            m_host.ReportVoiceRecordFailure(VoiceRecordFailureText(error, path));
+        }
         return;
     }
     entry.m_file = path;
@@ -123,8 +169,11 @@ void VoiceRecorder::CheckVoiceRecord(const VoiceRing& ring, int16_t registTime, 
 }
 
 bool VoiceRecorder::WriteVoiceRecord(const VoiceRing& ring, const std::string& path,
-                                     const std::string& comment, uint32_t start, uint32_t count)
+                                     const std::string& comment, uint32_t start, uint32_t count, int* error)
 {
+    int failure = EINVAL;
+    if (error)
+        *error = failure;
     const int16_t* samples = ring.wave ? ring.wave->Samples16() : nullptr;
     // Every position must fall inside the buffer after one wrap.
     if (!samples || ring.ringLen == 0 || ring.ringLen > ring.wave->ByteLength() / 2 ||
@@ -132,8 +181,11 @@ bool VoiceRecorder::WriteVoiceRecord(const VoiceRing& ring, const std::string& p
         return false;
     CWaveIO record;
     record.SetFormat(kSampleRate, 1, 8, nullptr);
-    if (!record.Allocate(count))
+    if (!record.Allocate(count)) {
+        if (error)
+            *error = ENOMEM;
         return false;
+    }
     uint8_t* out = record.Lock();
     for (uint32_t i = 0; i < count; ++i) {
         uint32_t pos = start + i;
@@ -143,13 +195,11 @@ bool VoiceRecorder::WriteVoiceRecord(const VoiceRing& ring, const std::string& p
         out[i] = static_cast<uint8_t>((static_cast<uint16_t>(samples[pos]) >> 8) + 128u);
     }
     record.m_comment = comment;
-    const bool existed = FileExists(path);
-    if (record.SaveWave(path))
-        return true;
-    // Leave no half-written record of ours behind; a file that was there before stays.
-    if (!existed)
-        m_host.RemoveFile(path);
-    return false;
+    // Written whole or not at all, and never over a file that is there already.
+    failure = record.SaveWaveAtomically(path, AtomicFile::Existing::kKeep);
+    if (error)
+        *error = failure;
+    return failure == 0;
 }
 
 } // namespace sorvel

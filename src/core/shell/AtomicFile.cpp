@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <system_error>
@@ -17,6 +18,22 @@ namespace sorvel {
 namespace {
 
 constexpr int kTempAttempts = 100; // names tried before giving up
+
+std::atomic<int> s_nWriteFailure{0};
+
+// Moves the new file to its name only while nobody has that name.
+int RenameNoReplace(const std::string& from, const std::string& to)
+{
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+    // A file system without it: a second link fails the same way when the name is taken.
+    if (::link(from.c_str(), to.c_str()) != 0)
+        return errno;
+    ::unlink(from.c_str());
+    return 0;
+}
 
 // A symbolic link is followed, so that the link keeps pointing at the replaced file.
 std::string ResolveTarget(const std::string& path)
@@ -117,8 +134,17 @@ bool AtomicFile::Write(const void* data, std::size_t n)
     return true;
 }
 
+void AtomicFile::SetWriteFailure(int err)
+{
+    s_nWriteFailure = err;
+}
+
 bool AtomicFile::FlushBuffer()
 {
+    if (const int injected = s_nWriteFailure; injected != 0 && m_nBuffered > 0) {
+        m_nError = injected;
+        return false;
+    }
     std::size_t done = 0;
     while (done < m_nBuffered) {
         const ssize_t put = ::write(m_fd, m_buffer + done, m_nBuffered - done);
@@ -134,7 +160,7 @@ bool AtomicFile::FlushBuffer()
     return true;
 }
 
-AtomicFile::Step AtomicFile::Commit()
+AtomicFile::Step AtomicFile::Commit(Existing existing)
 {
     if (m_fd < 0)
         return Step::kRefused;
@@ -146,8 +172,12 @@ AtomicFile::Step AtomicFile::Commit()
     m_fd = -1;
     if (::close(fd) != 0)
         return Fail(Step::kWrite, errno);
-    if (::rename(m_strTemp.c_str(), m_strTarget.c_str()) != 0)
+    if (existing == Existing::kKeep) {
+        if (const int err = RenameNoReplace(m_strTemp, m_strTarget); err != 0)
+            return Fail(Step::kWrite, err);
+    } else if (::rename(m_strTemp.c_str(), m_strTarget.c_str()) != 0) {
         return Fail(Step::kWrite, errno);
+    }
     m_strTemp.clear();
     SyncDirectory(DirectoryOf(m_strTarget));
     return Step::kNone;
@@ -172,11 +202,14 @@ void AtomicFile::Discard()
     }
 }
 
-bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes)
+bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes, int* error)
 {
     AtomicFile file;
-    return file.Open(path.string(), AtomicFile::Directories::kCreate) == AtomicFile::Step::kNone &&
-           file.Write(bytes.data(), bytes.size()) && file.Commit() == AtomicFile::Step::kNone;
+    const bool written = file.Open(path.string(), AtomicFile::Directories::kCreate) == AtomicFile::Step::kNone &&
+                         file.Write(bytes.data(), bytes.size()) && file.Commit() == AtomicFile::Step::kNone;
+    if (error)
+        *error = written ? 0 : (file.Error() != 0 ? file.Error() : EINVAL);
+    return written;
 }
 
 } // namespace sorvel

@@ -22,6 +22,9 @@ class AtomicFile {
         kWrite,   // writing, syncing, closing or renaming the new file failed; Error() says why
     };
     enum class Directories { kMustExist, kCreate };
+    // What Commit does when a file of that name is there: replace it, or keep it and fail
+    // with EEXIST (a name this program must not take from anybody).
+    enum class Existing { kReplace, kKeep };
 
     AtomicFile() = default;
     AtomicFile(const AtomicFile&) = delete;
@@ -39,7 +42,11 @@ class AtomicFile {
     int Error() const { return m_nError; }
 
     // Writes out the buffer, syncs, closes and renames the new file over the old one.
-    Step Commit();
+    Step Commit(Existing existing = Existing::kReplace);
+
+    // Tests without a small disk of their own: from now on every write fails with err as a
+    // full disk would (0 ends it).
+    static void SetWriteFailure(int err);
 
   private:
     static constexpr std::size_t kBufferBytes = 512;
@@ -57,7 +64,7 @@ class AtomicFile {
 };
 
 // The whole replacement in one call, missing directories created. Returns false, with the
-// old file untouched, when any step fails.
-bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
+// old file untouched, when any step fails; error then holds its errno (EINVAL for a refusal).
+bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes, int* error = nullptr);
 
 } // namespace sorvel

@@ -273,14 +273,17 @@ bool ProfileFile::WriteString(std::string_view section, std::string_view key, st
     return true;
 }
 
-bool ProfileFile::Commit() const
+bool ProfileFile::Commit(int* error) const
 {
-    if (m_source == Source::Unreadable)
+    if (m_source == Source::Unreadable) {
+        if (error)
+            *error = kUnreadable;
         return false;
+    }
     std::string bytes;
     for (const Line& line : m_lines)
         bytes += line.text + line.eol;
-    return WriteFileAtomically(m_path, bytes);
+    return WriteFileAtomically(m_path, bytes, error);
 }
 
 } // namespace sorvel

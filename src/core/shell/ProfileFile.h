@@ -39,8 +39,10 @@ class ProfileFile {
     bool WriteString(std::string_view section, std::string_view key, std::string_view value);
 
     // Replaces the file with the edited text (see WriteFileAtomically). False when nothing
-    // was written.
-    bool Commit() const;
+    // was written; error then holds the errno, or kUnreadable for a file that could not be
+    // read and is kept as it is.
+    static constexpr int kUnreadable = -1;
+    bool Commit(int* error = nullptr) const;
 
   private:
     struct Line {

@@ -16,6 +16,8 @@ constexpr const char* kProfileName = "SORVEL.INI";
 constexpr const char* kVersionKey = "Version";
 constexpr const char* kDirectoryKey = "Default_directory";
 constexpr int16_t kWrittenVersion = 100;
+// After the path: the file is kept as it is rather than replaced by one without its contents.
+constexpr char kUnreadableProfileText[] = " を読み込めなかったため、設定を保存しませんでした。";
 
 struct IntKey {
     const char* name;
@@ -84,7 +86,7 @@ void LoadSettings(const std::filesystem::path& profile)
     ComputeAnalysisTables();
 }
 
-void SaveSettings(const std::filesystem::path& profile)
+BookResult SaveSettings(const std::filesystem::path& profile)
 {
     // One edit of the whole section and one replacement of the file: a failure part-way
     // leaves the previous profile, not half of a new one.
@@ -95,7 +97,13 @@ void SaveSettings(const std::filesystem::path& profile)
     file.WriteString(kSection, kDirectoryKey, g_settings.Default_directory.substr(0, kMaxDirectoryBytes));
     for (const IntKey& key : kKeysAfterDirectory)
         WriteField(file, key.name, g_settings.*key.field);
-    file.Commit(); // failed writes pass unnoticed
+    int error = 0;
+    if (file.Commit(&error))
+        return {};
+    if (error == ProfileFile::kUnreadable) {
+        return {BookError::kSaveFailed, profile.string() + kUnreadableProfileText, {}};
+    }
+    return MakeBookResult(BookErrorFromErrno(error, BookStep::kSaveOpen), profile.string());
 }
 
 void LoadSettingsAtStartup(const std::filesystem::path& profile)
@@ -110,9 +118,9 @@ void LoadSettings()
     LoadSettings(ProfilePath());
 }
 
-void SaveSettings()
+BookResult SaveSettings()
 {
-    SaveSettings(ProfilePath());
+    return SaveSettings(ProfilePath());
 }
 
 void LoadSettingsAtStartup()

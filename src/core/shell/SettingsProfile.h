@@ -3,6 +3,8 @@
 
 #include <filesystem>
 
+#include "codebook/BookResult.h"
+
 namespace sorvel {
 
 // $XDG_CONFIG_HOME/sorvel/SORVEL.INI, else $HOME/.config/sorvel/SORVEL.INI, else SORVEL.INI in
@@ -14,10 +16,10 @@ std::filesystem::path ProfilePath();
 void LoadSettings();
 void LoadSettings(const std::filesystem::path& profile);
 
-// Writes every field of g_settings, Version as 100. A failed write passes unnoticed and leaves
-// the old file as it was.
-void SaveSettings();
-void SaveSettings(const std::filesystem::path& profile);
+// Writes every field of g_settings, Version as 100. A failed write leaves the old file as it
+// was and is handed back with the text to show, as a failed save of the code book is.
+BookResult SaveSettings();
+BookResult SaveSettings(const std::filesystem::path& profile);
 
 // The start-up step: LoadSettings(), then SaveSettings() at once when Version was read as 0,
 // so that a first run leaves a complete section. The in-memory Version stays 0.

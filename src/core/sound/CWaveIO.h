@@ -3,11 +3,14 @@
 // appending from another buffer, and be written to or read from a RIFF WAVE file.
 // One object drives at most one device at a time, always with its whole buffer.
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "shell/AtomicFile.h"
 #include "sound/WaveDevice.h"
 #include "sound/WaveFormat.h"
 #include "sound/WaveNotify.h"
@@ -62,6 +65,14 @@ class CWaveIO {
     uint32_t PlayPosition() const;
 
     bool SaveWave(const std::string& fileName);
+    // The same file written beside fileName and moved to that name whole (see AtomicFile), so
+    // that a failure leaves no part of a file; with Existing::kKeep a file already there is
+    // never replaced (EEXIST). 0, or the errno of the failure (EINVAL for a target that is no
+    // regular file, or a buffer that cannot be written).
+    int SaveWaveAtomically(const std::string& fileName, AtomicFile::Existing existing);
+    // The file's bytes in order, as SaveWave writes them, each piece handed to put; false when
+    // put refuses one or there is nothing to write.
+    bool WriteWave(const std::function<bool(const void* data, std::size_t n)>& put);
     int LoadWave(const std::string& fileName);
     int LoadComment(const std::string& fileName);
 
@@ -87,6 +98,8 @@ class CWaveIO {
 
   private:
     bool ObtainSamples(uint64_t bytes);
+    // Samples there and a size the RIFF header can hold.
+    bool CanBeSaved();
     uint8_t* Data() { return reinterpret_cast<uint8_t*>(m_storage.data()); }
 
     WaveNotify* m_notify = nullptr;

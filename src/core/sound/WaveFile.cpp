@@ -1,5 +1,6 @@
 // The RIFF WAVE file operations of CWaveIO: "fmt ", "data" and the comment chunk "ZSTR".
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -38,11 +39,6 @@ void ReadCommentChunk(RiffReader& reader, std::string& comment)
     comment.assign(field, strnlen(field, want));
 }
 
-bool WriteAll(std::FILE* file, const void* data, std::size_t n)
-{
-    return n == 0 || std::fwrite(data, 1, n, file) == n;
-}
-
 // Opens the file and reads its "fmt " chunk: kLoadOk, or why the file cannot be loaded.
 int OpenPcmWave(RiffReader& reader, const std::string& fileName, WaveFormat& format)
 {
@@ -55,23 +51,17 @@ int OpenPcmWave(RiffReader& reader, const std::string& fileName, WaveFormat& for
 
 } // namespace
 
-bool CWaveIO::SaveWave(const std::string& fileName)
+bool CWaveIO::WriteWave(const std::function<bool(const void* data, std::size_t n)>& put)
 {
     uint8_t comment[kCommentField] = {};
     std::memcpy(comment, m_comment.data(), std::min<std::size_t>(m_comment.size(), kCommentField - 1));
 
+    if (!CanBeSaved())
+        return false;
     const uint32_t bytes = m_dwBytes;
     const uint32_t pad = bytes & 1u;
-    if (uint64_t{bytes} + pad + kSavedOverhead > std::numeric_limits<uint32_t>::max())
-        return false;
-    // Checked before the file is created, so that an existing file is not emptied for nothing.
     const uint8_t* samples = Lock();
-    if (!m_bHasSamples || (!samples && bytes != 0))
-        return false;
 
-    std::FILE* file = std::fopen(fileName.c_str(), "wb");
-    if (!file)
-        return false;
     uint8_t head[44];
     std::memcpy(head, "RIFF", 4);
     Put32(head + 4, bytes + pad + kSavedOverhead);
@@ -86,11 +76,47 @@ bool CWaveIO::SaveWave(const std::string& fileName)
     std::memcpy(tail + 1, "ZSTR", 4);
     Put32(tail + 5, kCommentField);
 
-    bool ok = WriteAll(file, head, sizeof head) && WriteAll(file, samples, bytes) &&
-              WriteAll(file, tail + 1 - pad, 8 + pad) && WriteAll(file, comment, sizeof comment);
+    const auto putSome = [&put](const void* data, std::size_t n) { return n == 0 || put(data, n); };
+    return putSome(head, sizeof head) && putSome(samples, bytes) && putSome(tail + 1 - pad, 8 + pad) &&
+           putSome(comment, sizeof comment);
+}
+
+bool CWaveIO::CanBeSaved()
+{
+    const uint32_t pad = m_dwBytes & 1u;
+    if (uint64_t{m_dwBytes} + pad + kSavedOverhead > std::numeric_limits<uint32_t>::max())
+        return false;
+    const uint8_t* samples = Lock();
+    return m_bHasSamples && (samples || m_dwBytes == 0);
+}
+
+bool CWaveIO::SaveWave(const std::string& fileName)
+{
+    // Checked before the file is created, so that an existing file is not emptied for nothing.
+    if (!CanBeSaved())
+        return false;
+    std::FILE* file = std::fopen(fileName.c_str(), "wb");
+    if (!file)
+        return false;
+    bool ok = WriteWave([file](const void* data, std::size_t n) { return std::fwrite(data, 1, n, file) == n; });
     ok = std::fflush(file) == 0 && ok;
     ok = std::fclose(file) == 0 && ok;
     return ok;
+}
+
+int CWaveIO::SaveWaveAtomically(const std::string& fileName, AtomicFile::Existing existing)
+{
+    if (!CanBeSaved())
+        return EINVAL;
+    AtomicFile file;
+    if (const AtomicFile::Step opened = file.Open(fileName, AtomicFile::Directories::kMustExist);
+        opened != AtomicFile::Step::kNone)
+        return file.Error() != 0 ? file.Error() : EINVAL;
+    if (!WriteWave([&file](const void* data, std::size_t n) { return file.Write(data, n); }))
+        return file.Error() != 0 ? file.Error() : EINVAL;
+    if (file.Commit(existing) != AtomicFile::Step::kNone)
+        return file.Error() != 0 ? file.Error() : EINVAL;
+    return 0;
 }
 
 int CWaveIO::LoadWave(const std::string& fileName)

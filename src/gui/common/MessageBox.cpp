@@ -70,4 +70,19 @@ BoxAnswer MessageBox::Show(QWidget* owner, const QString& text, const QString& c
     return box.clickedButton() == ok ? BoxAnswer::kOk : BoxAnswer::kCancel;
 }
 
+void MessageBox::ShowNote(QWidget* owner, const QString& text, const QString& caption, BoxIcon icon)
+{
+    const BoxRequest request{owner, text, caption, icon, BoxButtons::kOk, false};
+    if (const Responder& responder = CurrentResponder()) {
+        responder(request);
+        return;
+    }
+    auto* box = new QMessageBox(ToQtIcon(icon), caption, text, QMessageBox::NoButton, owner);
+    box->setObjectName(QStringLiteral("MessageNote"));
+    box->setDefaultButton(box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    box->show();
+}
+
 } // namespace sorvel::gui

@@ -21,6 +21,7 @@ struct BoxRequest {
     QString caption;
     BoxIcon icon;
     BoxButtons buttons;
+    bool modal = true; // false: a note, shown without waiting for the user
 };
 
 class MessageBox {
@@ -30,6 +31,10 @@ class MessageBox {
     // Shows a modal box and returns the user's answer (Cancel also for closing the box).
     static BoxAnswer Show(QWidget* owner, const QString& text, const QString& caption,
                           BoxIcon icon = BoxIcon::kNone, BoxButtons buttons = BoxButtons::kOk);
+
+    // Shows a box with one OK button and returns at once: the program goes on while it is
+    // open, and it goes away when the user closes it.
+    static void ShowNote(QWidget* owner, const QString& text, const QString& caption, BoxIcon icon);
 
     // Tests: every box from now on goes to the responder instead; an empty one restores the
     // real boxes.

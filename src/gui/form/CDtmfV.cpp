@@ -502,6 +502,11 @@ void CDtmfV::SetStatusText(const std::string& text)
 
 // --- FormView and CodeBookView
 
+void CDtmfV::ShowNote(const std::string& text)
+{
+    MessageBox::ShowNote(this, QString::fromStdString(text), AppTitle(), BoxIcon::kExclamation);
+}
+
 sorvel::MessageAnswer CDtmfV::ShowMessage(const std::string& text, const std::string& caption,
                                           sorvel::MessageButtons buttons, sorvel::MessageOwner owner)
 {

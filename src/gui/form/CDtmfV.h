@@ -77,6 +77,7 @@ class CDtmfV : public QWidget,
     // FormView
     sorvel::MessageAnswer ShowMessage(const std::string& text, const std::string& caption,
                                       sorvel::MessageButtons buttons, sorvel::MessageOwner owner) override;
+    void ShowNote(const std::string& text) override;
     void ReadForm(sorvel::FormData& form) override;
     void RefreshForm(const sorvel::FormData& form) override;
     void FocusCodeEdit(bool selectAll) override;

@@ -114,7 +114,7 @@ void CDtmfApp::CommitData()
 {
     if (m_bShutDown)
         return;
-    SaveSettings();
+    ReportFailedSave(SaveSettings(), false);
     SaveBook(false);
 }
 
@@ -125,7 +125,7 @@ void CDtmfApp::ExitInstance()
     m_bShutDown = true;
     m_view->Teardown();
     LetSoundServerSettle(m_devices);
-    SaveSettings();
+    ReportFailedSave(SaveSettings(), true);
     SaveBook(true);
 }
 
@@ -136,16 +136,18 @@ void CDtmfApp::SaveOnAbruptExit()
         return;
     app->m_bShutDown = true;
     // Nothing can be shown any more and the event loop is gone: files only.
-    for (const auto& entry : app->m_view->Engine().History())
-        if (entry->HasVoiceRecord() && entry->m_saved == 0)
-            std::remove(entry->m_file.c_str());
-    SaveSettings();
+    app->m_view->Engine().ClearHistory(ReceptionLog::DeleteFailures::kUnsaid);
+    app->ReportFailedSave(SaveSettings(), false);
     app->SaveBook(false);
 }
 
 void CDtmfApp::SaveBook(bool showFailure)
 {
-    const BookResult saved = m_document.OnSaveDocument(m_strBookPath);
+    ReportFailedSave(m_document.OnSaveDocument(m_strBookPath), showFailure);
+}
+
+void CDtmfApp::ReportFailedSave(const BookResult& saved, bool showFailure)
+{
     if (saved.Ok())
         return;
     // Also on the terminal: at a logout nobody may be there to read the box.

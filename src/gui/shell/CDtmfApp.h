@@ -61,6 +61,8 @@ class CDtmfApp : public QObject {
     void LoadBook();
     void ExitInstance();
     void SaveBook(bool showFailure);
+    // A failed save of the book or the settings: on the terminal, and in a box when asked.
+    void ReportFailedSave(const BookResult& saved, bool showFailure);
     void UpdateCaption();
 
     WaveDevices& m_devices;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <cstdio>
+#include <ctime>
 
 #include "AppRun.h"
 #include "engine/EngineFlags.h"
@@ -54,6 +56,40 @@ TEST(AppShutdown, AClosingRequestWhileReceivingDeletesTheVoiceRecordsAndSavesEve
     EXPECT_EQ(values.size(), 19u);
     EXPECT_EQ(values.at("Voice_RegistSw"), "1");
     EXPECT_EQ(values.at("Analize_SpaceTime"), "1");
+    EXPECT_TRUE(run.Messages().Shown().empty());
+}
+
+// A file already bearing the next record's name is someone else's: the record takes the
+// next number, and the exit deletes only the record.
+TEST(AppShutdown, AForeignFileUnderARecordsNameIsNeitherOverwrittenNorDeleted)
+{
+    AppRun run;
+    run.WriteProfile(
+        "Version=100\nVoice_RegistSw=1\nVoice_RegistMode=0\nVoice_RegistTime=1\nAnalize_SpaceTime=1\n");
+    const std::time_t now = std::time(nullptr);
+    std::tm today{};
+    localtime_r(&now, &today);
+    char name[32];
+    std::snprintf(name, sizeof name, "D%02d%02d000.$DM", today.tm_mon + 1, today.tm_mday);
+    ScratchDir::Write(run.StartDir() / name, "not a record of this run");
+    ScratchDir::Write(run.Book(), kOneEntryBook);
+    gui::CDtmfApp& app = run.Start();
+    gui::CDtmfV& view = *app.View();
+
+    run.Devices().SetInputSignal(TestSignal().Silence(300).Code("1590").Silence(4000).Samples());
+    view.OnCommand(gui::ID_RECEIVE);
+    for (int tick = 0; tick < 40 && VoiceRecords(run.StartDir()).size() < 2; ++tick) {
+        run.Devices().AdvanceMs(300);
+        view.Engine().OnTimer(500);
+    }
+    ASSERT_EQ(view.Engine().History().size(), 1u);
+    const std::string record = view.Engine().History().front()->m_file;
+    EXPECT_EQ(view.Engine().History().front()->m_voiceNo, 1);
+    EXPECT_TRUE(std::filesystem::exists(record));
+
+    run.Exit();
+    EXPECT_FALSE(std::filesystem::exists(record));
+    EXPECT_EQ(ScratchDir::Read(run.StartDir() / name), "not a record of this run");
     EXPECT_TRUE(run.Messages().Shown().empty());
 }
 
