@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 /* align_digits: scores a decoded digit sequence against the one that was sent.
  *
  * usage: align_digits TRUTH.txt DECODED.txt

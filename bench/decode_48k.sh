@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A 48000 Hz recording decoded by `sorvel-dtmf decode` against the pipelines a user would
 # build otherwise, conversion included for all: sox to 22050 Hz into multimon-ng, and sox to
 # 8000 Hz into spandsp (spandsp_dtmf.c). Prints figures; it asserts nothing and fails only when

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Decoding speed and accuracy of `sorvel-dtmf decode` against multimon-ng and spandsp,
 # all three reading the same minutes of random DTMF digits. Prints figures; it asserts
 # nothing and fails only when a tool is missing or a decoder fails.

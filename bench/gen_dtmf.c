@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 /* gen_dtmf: writes a mono 16-bit PCM WAV of random DTMF digits and the digit sequence.
  *
  * usage: gen_dtmf SEED SECONDS RATE TONE_MS GAP_MS LEVEL_DBFS OUT.wav DIGITS.txt

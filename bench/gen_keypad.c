@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 /* gen_keypad: writes a mono 16-bit PCM WAV of random keypad digits, each tone with its own level
  * and frequency factor, and the digit sequence.
  *

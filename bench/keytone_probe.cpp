@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's own key tones and exit with a clock on them, for keytone_timing.sh:
 //
 //   keytone_probe keys N      CDtmfApp as the program starts it on the real sound backend;

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Key tones on time, the "Play" lamp and the exit, over the private PulseAudio loop; asserts
 # nothing. Not part of the test suite.
 #

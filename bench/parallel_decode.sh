@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Speed-up of `sorvel-dtmf decode -j N` over `-j 1` on a folder of recordings: FILES files
 # of SECONDS_PER_FILE seconds each, decoded in one run. Prints figures; it asserts nothing and fails only when
 # a tool is missing, a run fails or the two runs print different lines.

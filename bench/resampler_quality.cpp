@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // resampler_quality: what each libsoxr quality recipe does to the DTMF band on the way to
 // 11025 Hz, and what it costs. For every recipe and source rate it prints the gain at the DTMF
 // frequencies and at 2 kHz (the band the detector needs clean), the worst alias that a tone

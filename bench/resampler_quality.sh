@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The libsoxr quality recipes measured on the DTMF band and on speed (resampler_quality.cpp),
 # the figures behind the recipe that src/core/receive/Resampler.cpp uses. Prints; asserts nothing.
 #

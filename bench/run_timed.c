@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 /* run_timed: runs a command with its standard output sent to a file and measures it.
  *
  * usage: run_timed TIMES.txt OUT.txt COMMAND [ARGS...]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One simulated hour of live reception on the simulated sound devices: a code every few
 // seconds, voice records on. Prints the process's resident memory and open file descriptors
 // at the start, every simulated 10 minutes and at the end, with the history and the voice

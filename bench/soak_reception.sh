@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # One simulated hour of reception (bench/soak_reception.cpp): builds the program against the
 # core library of a build tree and runs it. Prints memory and open descriptors every
 # simulated 10 minutes; asserts nothing. Not part of the test suite.

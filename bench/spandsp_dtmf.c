@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 /* spandsp_dtmf: decodes DTMF from raw 8 kHz signed 16-bit native-endian mono with spandsp.
  *
  * usage: spandsp_dtmf FILE.raw

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 /* stamp_stream: copies a raw 16-bit mono stream from standard input to a file and notes
  * when each piece arrived, so that a recording can be put on the monotonic clock.
  *

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Accuracy of sorvel-dtmf's two detectors against multimon-ng, spandsp and dtmf2num on a corpus
 # made here: levels, frequency offsets, twist, white noise, speech, one-sided stereo and a
 # telephone chain. Prints correct/missed/false digits per condition; asserts nothing.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Speed of sorvel-dtmf's standard detector against spandsp: 600 s at 8000 Hz against spandsp on
 # the same samples, and 600 s at 48000 Hz against the sox | spandsp pipeline, in one run. Prints
 # times and ratios; asserts nothing.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Two figures of the program as a user meets it, each against a peer measured in the same run;
 # asserts nothing. Not part of the test suite.
 #

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's own start-up and reception with a stopwatch on them, for startup_cpu.sh:
 //
 //   startup_probe sorvel            CDtmfApp as the program starts it; prints "painted" on the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 /* tone_times: where the tones of a recording begin and end, on the monotonic clock.
  *
  * usage: tone_times RECORDING.raw STAMPS.txt RATE

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The program's icon rendered from its SVG at build time: the PNG sizes of the desktop's icon
 # theme, and a Qt resource with some of them for the window icon (ApplicationIcon()). Included
 # from the directory that builds sorvel_gui_common, so the rendering rules live beside it.

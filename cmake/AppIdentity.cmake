@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The program's identity on the desktop: the id names the desktop entry, the icon and the
 # AppStream metadata alike.
 set(SORVEL_APP_ID org.sorvelintaka.Sorvelintaka)

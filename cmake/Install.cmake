@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # `cmake --install`: the two programs, the help, the desktop entry, the icons, the AppStream
 # metadata and the man pages, in the GNU layout under any prefix.
 include(GNUInstallDirs)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # `cpack -G DEB` from the build tree: a Debian package of what cmake/Install.cmake installs,
 # under /usr. Its dependencies come from the binaries (dpkg-shlibdeps); the desktop entry,
 # icon and man page caches are refreshed by the triggers of desktop-file-utils,

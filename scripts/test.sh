@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds, and runs every test: the whole suite in build/ (the
 # private PulseAudio loop is started and stopped by CTest fixtures), the core suites again
 # under AddressSanitizer and UndefinedBehaviorSanitizer, and each fuzzer of the readers of outside

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // book: the code book made, listed and edited from the command line, through the program's
 // own reader and writer, so that the program reads every book written here.
 #include <cerrno>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The code book as CSV for spreadsheets and scripts: UTF-8, the header row "title,code", one
 // entry a record, fields quoted as RFC 4180 quotes them (a field may hold commas, quotes and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Code-book files for the tool's commands, read and written by the program's own reader and
 // writer, with what went wrong told in plain English.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One channel's detector with its code assembly: mono samples at the input's rate in (floats,
 // full scale 1.0, in pieces of any size), codes out through the sink.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Names received codes from a code-book file as the reception history does: the title of
 // the first entry, in stored order, whose code equals the whole code.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The owner of the analysis pass for decode: hands every finished code long enough to a
 // sink, with the onset of its last symbol that followed a pause. No clock, no monitor, no

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Writes found codes as lines: text ("[FILE:][SECONDS<tab>]CODE[<tab>NAME]") or one JSON
 // object a line.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // decode: the codes in sound files or a stream, found as the program's wave-file analysis
 // (or, for a stream, its live reception) finds them.
 #include <signal.h>

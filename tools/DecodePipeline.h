@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One input's way through decode, stacked in this one place: the reader (a sound file, a stream
 // or raw samples), the read-ahead beside it, the conversion into what the detector takes, and

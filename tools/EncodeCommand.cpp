@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // encode: the send stream of a code as a sound file: the program's 11025 Hz mono 16-bit WAV
 // file, or FLAC, Ogg Vorbis or WAV at another rate.
 #include <cerrno>

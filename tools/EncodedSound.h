@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The bytes of a sound file made from 16-bit mono samples, in the format its name asks for:
 // .flac FLAC, .ogg or .oga Ogg Vorbis, anything else WAV. Made whole in memory first, so

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // info: the format and comment of a WAV file, or why it cannot be read.
 #include <iconv.h>
 #include <sndfile.h>

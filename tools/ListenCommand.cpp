@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // listen: live reception from the sound card's input, without a window.
 #include <signal.h>
 #include <sys/signalfd.h>

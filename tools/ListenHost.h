@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The engine's roles for listen: no window. Timers are Qt timers, the clocks the system's,
 // the code book is a file loaded once, messages go to standard error, and every code the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // listen in sorvel-dtmf: runs the helper program that holds the receiver, found beside this
 // program (the build tree) or where the installation puts it.
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // sorvel-dtmf-listen: what `sorvel-dtmf listen` runs.
 #include "ListenCommand.h"
 

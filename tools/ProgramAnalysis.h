@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's wave-file analysis as decode runs it: the core's streaming analysis with the
 // options' mode, trigger and blank time, in memory that stays the same however long the input,

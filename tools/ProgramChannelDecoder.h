@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's analysis on one channel picked out of many: the channel converted as the
 // program converts a mono file (every n-th sample of a rate n x 11025, resampled from any

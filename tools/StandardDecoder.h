@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The standard detector on one channel, its digits joined into codes by the blank time. Each
 // code is handed over once the blank time has passed after it, so a stream prints it then.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // listen with the standard detector: the sound card's input fed to it as it is recorded, each
 // code printed once the blank time has passed after it, until a stop signal.

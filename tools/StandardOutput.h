@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a command prints must reach its reader: a full disk or a closed pipe is a failure of
 // the command, not something to pass over in silence.

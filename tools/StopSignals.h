@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // SIGINT and SIGTERM taken out of the hands of the default action and given to a thread of
 // their own, which runs the stop function: a stream that is waiting for input is ended in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Text for the terminal and for JSON from bytes of unknown origin: code-book titles in
 // CP932, file names in whatever bytes the file system holds.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // sorvel-dtmf: the DTMF core on the command line.
 #include <cstdio>
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The sound card: the system's default output and input (what the wave mapper was), through
 // Qt Multimedia. Streams must be opened, used and destroyed on the thread of the application

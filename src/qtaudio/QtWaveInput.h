@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An input stream on a QAudioSource, read into the caller's buffer as the data comes; the
 // position is the frames recorded into the buffer so far.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An output stream on a QAudioSink: the sink pulls the caller's whole buffer. It is done when
 // the sink has gone idle at the end of the data and its processed time, which the sound

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A done callback delivered as a posted event on the user-interface thread (the thread of the
 // application object), as a window message would arrive. Posts not yet delivered when this

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A read-only QIODevice over a buffer owned by someone else, so that a QAudioSink can pull
 // the whole buffer without a copy.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The streams this process has closed with the sound server, for the exit: output streams
 // still playing their last frames out, and when the latest stream was closed.

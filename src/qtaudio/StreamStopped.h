@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Whether a QAudioSink or QAudioSource has stopped, or reports an error that ends its stream.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The engine's timers as Qt timers on the event loop of the thread that starts them. Each
 // tick goes to the handler, which a host points at CDtmfEngine::OnTimer once its engine

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The document on real files: start-up load, merge, title, and the messages of failures.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ReadBook and WriteBook over byte streams: the layout, the count, damaged and failing streams.
 #include <gtest/gtest.h>
 

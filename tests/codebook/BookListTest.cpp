@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The code book in the main form's sorted list: FillListBox, item data, FindCode.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which errno gives which situation, and the texts shown for them.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saving the book: the file is replaced whole or not at all, and failures give their texts.
 #include <gtest/gtest.h>
 

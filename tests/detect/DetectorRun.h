@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Runs the standard detector over a whole signal in blocks of given sizes and collects its digits.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Test signals made here, independently of the program's synthesiser: keypad pairs at any rate,
 // each tone with its own frequency factor and level, tones and pauses of any length, and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Synthetic speech for the detector's speech tests: espeak-ng in several voices, languages,
 // pitches and speeds, made at run time, at 22050 Hz or turned by sox to another rate.

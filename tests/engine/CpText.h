@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // CP932 bytes of a UTF-8 text, so that tests can state the program's messages legibly.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine on the real Qt sound devices over the private PulseAudio loop, driven by a Qt
 // event loop: it receives a code another process plays into the loop, and a code it sends
 // is recorded from the loop by another process and read back by the command-line decoder.

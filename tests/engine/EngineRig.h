@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An engine on simulated sound devices with a fake host, and a virtual clock that moves
 // both: in 10 ms steps the devices play and record and deliver their callbacks, the host's

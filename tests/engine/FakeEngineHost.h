@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Every role the engine needs, played by one recorder of what the engine asks: messages
 // (answered from a setting), the form, a real code book and its sorted list, lamps, the

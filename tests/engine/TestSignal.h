@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // DTMF test signals made here, independently of the program's tone synthesiser: the
 // standard keypad frequencies, each tone a sine of its own amplitude.

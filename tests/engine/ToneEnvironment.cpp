@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every engine test binary needs the tone buffers.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary bytes to the code-book reader. Besides crashes and sanitizer reports it
 // checks that a book read in full is written back and read again entry for entry.
 #include <algorithm>

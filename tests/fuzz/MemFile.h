@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An in-memory file with a path, so that readers taking a path run unchanged in a fuzzer and
 // nothing touches the disk.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary bytes to the profile reader, as the settings are loaded from it. Besides
 // crashes and sanitizer reports it checks that writing one key changes what reads back as that
 // key and nothing read from another one.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary bytes to the stream decoder's WAV header reader and then to the conversion
 // of the samples behind it, as `sorvel-dtmf decode -` reads a pipe, in pieces that line up
 // with nothing, for either detector. Besides crashes and sanitizer reports it checks that the

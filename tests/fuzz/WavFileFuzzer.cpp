@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary bytes to the WAV file readers. Besides crashes and sanitizer reports it
 // checks that a file LoadWave accepts is written back and read again unchanged.
 #include <cstddef>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs every fuzzer of BUILD_DIR for SECONDS each (default 25) from the committed fixtures:
 # the WAV file readers, the code-book reader, the profile reader and the stream header reader.
 # Exits non-zero when one finds a crash, a sanitizer report, a leak or an allocation over

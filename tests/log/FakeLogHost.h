@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A log host with a code book held as (title, code) lines in display order, a selection,
 // files removed for real unless a failure is injected, and UTC as local time.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window icon is compiled in, in the sizes the desktop asks for.
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package from the build tree, unpacks it into a scratch directory and uses
 # what it holds: the command-line tool encodes and decodes a code, the program finds its help,
 # the man pages render without warnings and the dependencies were computed.

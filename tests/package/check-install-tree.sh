@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # cmake --install into a scratch prefix leaves exactly the expected files, and every one of
 # them is usable where it lies (the installed program finds its installed help).
 # Usage: check-install-tree.sh BUILD_DIR SCRATCH EXPECTED_LIST SOURCE_DIR

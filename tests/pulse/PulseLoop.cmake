@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The private PulseAudio loop for tests that need a real sound device (tests/pulse/loop.sh).
 #
 # CTest fixture "pulse": the test pulse_loop_start (FIXTURES_SETUP pulse, defined in

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A private PulseAudio server whose output can be recorded back, for tests on machines
 # with no sound card and no user session.
 #

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The QCoreApplication of a test binary on the Qt sound devices: made before the first test
 // and gone after the last, the deferred deletions of closed streams let through first.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The wave buffer on the real Qt sound devices, over the private PulseAudio loop: what is
 // played comes back on the input. Every wait has a limit; a stream may stall for about a
 // second when it opens, so the limits allow for that.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Measurements of recorded sound, independent of the program's own detector: level,
 // frequency by Goertzel and by zero crossings, and likeness to a reference.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine's timers on a Qt event loop: ticks reach the handler with their own id, a
 // killed timer goes quiet and a restarted one takes its new period.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The wave-file analysis run while the samples arrive, in a window of fixed size, against the
 // same pass over the whole input at once: the same codes at the same positions, whatever the
 // pieces the samples come in, through quiet stretches and blank times far longer than the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The detector's tables: the window and twiddles as they were always computed (with the
 // rounded pi), and the tone bins truncated from the frequencies the program sends.
 #include <gtest/gtest.h>

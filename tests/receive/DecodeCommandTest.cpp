@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // sorvel-dtmf decode run as a program on files made by encode and by the test's own generator.
 #include <gtest/gtest.h>
 

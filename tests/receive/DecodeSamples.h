@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The codes that the file-analysis rules find in analysis samples (11025 Hz, mono, 16-bit),
 // run over them at once: level 2, trigger -10dB, blank 3 s, every code flushed at the end.

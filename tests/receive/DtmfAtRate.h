@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // DTMF codes at any sample rate, made here independently of the program's synthesiser and of
 // its resampler: the standard keypad frequencies computed at the rate itself.

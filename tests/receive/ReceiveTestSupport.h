@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Test signals made independently of the program's tone synthesiser, and a host that
 // records what the detector and the analysis pass tell it.

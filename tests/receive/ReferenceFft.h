@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The block transform as it was first written: the plain in-place radix-2 transform, kept
 // to check the detector's cut-down transform against, bit for bit.

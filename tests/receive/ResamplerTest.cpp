@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The conversion of other rates to 11025 Hz: a clean DTMF band and no aliases in it, the
 // timing and length kept, the same samples however the input is handed in.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The detector's cut-down transform against the plain radix-2 transform, bit for bit, on many
 // random blocks of every kind of sound, through the whole spectrum step.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Directories that refuse writes the way real disks do, for the tests of what a failed save
 // tells and keeps. Where the machine lets the test mount a file system (root with the

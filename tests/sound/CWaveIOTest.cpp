@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The wave buffer on the simulated devices: buffers, start codes, positions, notifications.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A signal of distinct values, so that a copied or recorded sample shows where it came from.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The simulated sound devices: the clock, playing, recording, loopback, the callback
 // contract every device implementation keeps, and failure injection.
 

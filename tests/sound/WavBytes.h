@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Byte builders for RIFF WAVE files in tests, written independently of the product's writer.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Damaged and hostile files: each gives its load code, never a crash or a huge allocation.
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A notification window for tests: logs every MM_WOM_DONE / MM_WIM_DATA it gets, and can run
 // an action inside the notification (as an owner would: stop, re-arm, destroy).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // sorvel-dtmf book run as a program: the books it writes are the program's format, read back
 // by the program's own reader; bad rows, limits and damaged books change nothing.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // decode with either detector: the standard one by default on recordings made anywhere (quiet,
 // off pitch, on one channel, noisy), the program's analysis when asked for, the channels one by
 // one or together, and the options that belong to one detector refused with the other.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // decode over several files at once: order, prefixes, failures among them, JSON lines and
 // names from a code book.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // decode on recordings as they are found and on streams of every format: a file cut short or
 // with placeholder sizes decodes up to its last whole frame, streams take what files take,
 // headerless samples come in every common encoding, and absurd headers are refused.

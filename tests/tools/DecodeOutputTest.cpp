@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // decode's output for scripts, as grep's: file names on request, the inputs without a code,
 // NUL after names, names that cannot break a line; and an exit status that tells whether
 // every input was decoded when a stop signal ends the run.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // decode - : standard input as a stream. Codes come out while the stream still runs, an
 // hour of it needs no more memory than its first minutes, and a stop signal prints the
 // code in progress.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sources the standard detector reads: every channel of a file or stream at its own rate,
 // as floats of full scale 1.0, the same values whichever reader takes the file; bad input
 // refused with the reason the program's own reader gives.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reads back one line of flat JSON (string and number values), strictly: anything else,
 // a bad escape, a raw control character or trailing text makes it fail.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // listen on the real Qt input over the private PulseAudio loop: a code another process
 // plays into the loop is printed with its code-book name once its blank time has passed, or
 // when the stop signal ends the reception, with the profile read and left as it was.

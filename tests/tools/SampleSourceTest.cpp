@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sample sources of sorvel-dtmf: every common rate, format and channel count decodes to
 // its code; the rates n x 11025 give exactly the samples of the program's own reader; broken
 // input is refused with a reason; a stream is read while it is still being written.

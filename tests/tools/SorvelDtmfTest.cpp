@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // sorvel-dtmf run as a program: the files it writes, what it prints, its exit codes.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What decode and listen put into their lines from outside bytes: UTF-8 repaired, JSON
 // strings escaped, CP932 titles converted.
 #include <gtest/gtest.h>

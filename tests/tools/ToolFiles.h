@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Inputs for sorvel-dtmf made in the tests: WAV files and code books written byte by byte.
 

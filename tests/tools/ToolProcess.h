@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // sorvel-dtmf as a child process with pipes on its standard input and output, for tests
 // that feed a stream while it runs, read its lines as they come, signal it and look at

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Runs the built sorvel-dtmf as a program and collects what it prints and its exit code.
 

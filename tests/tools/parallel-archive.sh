@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The man page's command line for an archive on many machines, run on this machine alone
 # (the login ":" in the nodes file): every recording's code comes out once, as one JSON line
 # naming its file, however the batches fall.

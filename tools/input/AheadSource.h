@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A sample source converted on a thread of its own, a few pieces ahead of the analysis.
 

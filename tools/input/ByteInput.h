@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Bytes from a stream, read in order and never rewound: a pipe, a terminal, a file descriptor.
 

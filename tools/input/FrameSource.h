@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the standard detector gets its samples: a sound file or a stream at its own rate with
 // every channel, as floats (full scale 1.0), read piece by piece.

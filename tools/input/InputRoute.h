@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Which reader takes an input: standard input and what is no regular file (a named pipe, a
 // process substitution such as <(rtl_fm ...)) are read as streams, like raw samples; a RIFF

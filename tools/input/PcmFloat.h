@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // PCM sample bytes as floats, full scale 1.0: 8-bit samples unsigned, wider ones signed
 // little-endian and left-aligned in their bytes, as RIFF WAVE stores them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // PCM frames as floats at their own rate, every channel: a RIFF WAVE file through the program's
 // own reader (the same files, refused for the same reasons), or a stream as StreamSource reads

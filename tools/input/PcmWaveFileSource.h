@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A PCM RIFF WAVE file read by the program's own reader and converted as the program's
 // wave-file analysis converts it: the same samples, piece by piece.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A SampleSource that converts its input a piece at a time and hands the samples out of a
 // small buffer, so a source only says how to get its next piece.

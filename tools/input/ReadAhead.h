@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Bytes read on a thread of its own, a few pieces ahead of the one that takes them: reading a
 // file, converting it and analysing it can then run side by side.

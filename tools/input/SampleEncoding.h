@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How the sample values of a stream are written, and their conversion into the integer PCM
 // that the analysis conversion takes (8-bit unsigned, wider signed little-endian, as in WAV).

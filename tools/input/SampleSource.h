@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where decode and listen get their samples: a sound file or a stream, converted to the
 // analysis format as it is read.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Every sound file libsndfile reads, as floats at its own rate with every channel; a file cut
 // short up to the damage.

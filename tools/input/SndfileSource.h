@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Every sound file libsndfile reads (WAV with the extensible header, float, A-law and mu-law,
 // FLAC, Ogg Vorbis, AIFF, W64, RF64...), converted to the analysis format: the channels mixed

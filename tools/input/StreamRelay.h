@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The first bytes of a stream, already taken to see what it holds, put back in front of the
 // rest of it for a reader that must see the stream from its start (libsndfile): a pipe fed by

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Samples from a stream as they arrive: a WAV stream (StreamWaveHeader) or headerless samples
 // at a given rate. Each piece is what one read brings, so a code can be decoded while the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The header of a WAV file arriving as a stream (a pipe from sox, ffmpeg, arecord, rtl_fm...):
 // read forward only, up to the first byte of the "data" chunk. Writers that cannot seek back

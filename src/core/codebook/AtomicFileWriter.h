@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The code book's file on the way to the disk: an AtomicFile (replaced as a whole or not at
 // all), whose failures are told as the book's situations. A missing directory is not made:

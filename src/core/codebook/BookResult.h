@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The outcome of loading or saving the code book, with the text the window shows for it
 // (caption: the application title; exclamation icon). The text is UTF-8; the path goes in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A source of bytes the code book is read from: a file, or a test's bytes.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A sink the code book is written to: a file, or a test's device that fails on purpose.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One code-book entry: a title and the DTMF code it names (CP932 bytes).
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The book's entries and the main form's list of them.
 #include "codebook/CDtmfD.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The code book: the application's one document. It owns its entries in insertion order,
 // reads and writes them as the file "dtmflst.dt", and fills and searches the main form's

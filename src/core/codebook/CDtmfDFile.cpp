@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The book's file "dtmflst.dt": little-endian 16-bit signed count, then per entry a 16-bit
 // title length, the title bytes, a 16-bit code length and the code bytes. No header.
 #include <cerrno>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Letter-case folding of CP932 byte strings, as the sorted list box compares its items.
 // Only single-byte ASCII letters fold; the second byte of a double-byte character is left as

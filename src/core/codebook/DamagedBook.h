@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A code-book file that could not be read whole is about to be written over with what was
 // read of it. Its bytes are kept beside it first, under a name nobody uses yet:

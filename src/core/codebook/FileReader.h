@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reads a code-book file through a 512-byte buffer. Only a regular file is opened: a FIFO
 // would block the program and a device never ends.

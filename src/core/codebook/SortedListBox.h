@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A single-selection list box with the sorted style, without a window: the main form's
 // code-book list as the engine sees it; the window shows its items.

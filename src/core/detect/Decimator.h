@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Low-pass filter and rate reduction in one step: the detector needs nothing above 2 kHz, so any
 // input rate is brought down to between 8000 and 16000 Hz before the tone filters run.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Joins digits into codes: a pause of at least the blank time ends a code, as a person reading
 // out a number pauses between numbers.

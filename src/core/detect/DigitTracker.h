@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Decides, block by block, whether a keypad pair sounds (every test a ratio, plus an absolute
 // floor), follows a pair across blocks, and reports a tone once it has ended: its edges measured

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The keypad's frequencies (ITU-T Q.23): four of the low group, four of the high group.
 

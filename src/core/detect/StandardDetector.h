@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A DTMF receiver after ITU-T Q.23/Q.24 for recordings of any level: every decision is a ratio
 // (tone against the other tones of its group, the pair against the block's energy, twist,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Goertzel filters on the eight keypad tones over consecutive half blocks. Each half's result is
 // the complex DFT value referred to the half's first sample, so two halves join into a full block

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The engine of the main form, without any user interface: sending, reception, wave-file
 // analysis, the reception history and the status panel's state. The form owns one, forwards

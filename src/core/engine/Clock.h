@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The clocks the engine and its windows read: a millisecond tick count (wraps), calendar
 // time, and its local-time breakdown. Tests move a clock of their own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The code-book list of the main form, which the reception names its codes through.
 // Texts are CP932 bytes.

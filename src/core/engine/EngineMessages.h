@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The engine's message texts and captions, as CP932 bytes (the UTF-8 text beside each).
 

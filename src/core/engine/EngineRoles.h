@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Everything the engine needs from whoever owns it, one role each: the form, its code-book
 // list, the status panel, the monitor, the history's view, timers and clocks. A window

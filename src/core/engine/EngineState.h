@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The state the engine's parts share: the flag word, the one sound object, the working
 // settings and the form's members other than the code (the analysis pass holds m_strCode).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Analysis of a stored WAVE file: the file is converted to the reception format, played,
 // and analysed in step with the playback by the same pass as live reception.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The members the main form exchanges with its controls: the code edit, the text of the
 // selected code-book line and the status text box.

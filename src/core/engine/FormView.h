@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main form as the engine sees it: its message boxes, its controls' exchange and the
 // code edit's focus. Texts are CP932 bytes.

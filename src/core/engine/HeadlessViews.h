@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The status panel and the monitor of an engine that runs without windows: nothing shows
 // them, and the monitor is never open.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The recording monitor, which the reception opens when its data is wanted and feeds with
 // every analysed block.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Frames recorded but not yet analysed: the write position minus the analysis position,
 // modulo the ring length.

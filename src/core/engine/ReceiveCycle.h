@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Live reception: the recorder fills one buffer used as a ring; every tick reads how far it
 // got, lets the voice recorder and the analysis pass work behind it, ends a recording pass

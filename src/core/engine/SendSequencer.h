@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Sending: a whole code with the mark and blank times, or key tones in Direct mode through a
 // small queue, and what happens when a playback ends.

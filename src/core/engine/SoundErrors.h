@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The text shown for a sound or memory error number (playback start code + 10, recording
 // start code + 20, 1 for memory).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The five lamps of the status panel as data: where each sits, its label, its colours.
 // The host draws each lamp as a 14-pixel circle from (x, 15) to (x + 14, 29) with its label

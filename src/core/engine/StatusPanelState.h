@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the status panel shows: the five lamps and the time/buffer text, and the copies of
 // what was last drawn, so that the receive status redraws only what changed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The status panel on the screen: five lamps and the two-line status text (CP932 bytes).
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The engine's working copy of the settings with the values derived from them. The
 // settings dialog writes accepted values into this copy and into g_settings together.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One entry of the reception history: when a code was received, the code, the title the
 // code book gives it, and its voice record if it has one.

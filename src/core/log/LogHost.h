@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the reception log and the voice recorder need from their owner: the code-book list
 // of the main form, the history window, file removal, the start-up directory, local time.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The reception history: every finished code with its time and code-book title, the live
 // selection of the matching code-book line, and the removal of entries with their records.

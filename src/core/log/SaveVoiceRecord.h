@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Saving a voice record as a WAVE file of the user's choosing, which takes the record out of
 // the program's care: the entry then names the saved file and the temporary record is gone.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Plays one voice record at a time for a window that lists records: loads the file, starts
 // it on the output device, and frees the device and the samples again when the record has

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Voice records: the audio received with a code, taken from the receive ring once enough of
 // it has been recorded, and written as an 8-bit WAVE file named after the day and a number.

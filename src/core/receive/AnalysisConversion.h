@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How the samples of a PCM file become the analysis samples (11025 Hz, mono, 16-bit). Each
 // frame gives one value: 8-bit as (byte - 128) x 256, wider samples by their top 16 bits; two

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Turns the PCM frames of a planned conversion (AnalysisConversion) into analysis samples piece
 // by piece, in constant memory: every n-th frame for a rate n x 11025, resampled otherwise.

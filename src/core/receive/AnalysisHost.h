@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the analysis pass tells its owner: finished codes, the code so far, that a block is
 // being analysed, and what the detector needs; and the calendar time it asks for.

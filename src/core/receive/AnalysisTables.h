@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The fixed tables the program's detector reads: the window and the twiddles of its transform,
 // and the analysis bins of the eight tones it listens for. Built whole by the constructor and

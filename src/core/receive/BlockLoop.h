@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The per-block loops of the analysis are built twice, for the baseline instruction set and
 // for AVX2, and the one the processor can run is chosen when the program loads. Both perform

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Walks the analysis position through the sample ring behind the write position, block by
 // block, and assembles the detected symbols into code strings: skipping quiet stretches,

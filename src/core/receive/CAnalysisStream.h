@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The wave-file analysis over samples that arrive piece by piece, in a buffer of fixed size:
 // the codes come out exactly as the pass over the whole input at once finds them, with the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The 256-point radix-2 transform of one windowed block, cut down to what the detector reads:
 // bins kFirstBin..kLastBin. It performs, for every bin it delivers, the same floating-point

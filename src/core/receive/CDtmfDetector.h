@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One block of the sample ring into at most one DTMF character: the spectrum of the block
 // (windowed, transformed, reduced to integer bin magnitudes) and the decision whether it

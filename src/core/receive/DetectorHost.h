@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the detector needs from its owner: the millisecond tick for the clipping watch, the
 // receive-status redraw, and the recording monitor's two displays.

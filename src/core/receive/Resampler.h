@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Streams mono samples of any rate to the analysis rate (11025 Hz) through libsoxr, piece by
 // piece, in constant memory. The output keeps the input's timing: soxr removes its own delay.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The sound of a send and of a key tone, cut from the tone buffers: lead-in silence,
 // the tones with their gaps, tail silence.

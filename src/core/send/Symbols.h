@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The DTMF alphabet: sixteen digits in row-major keypad order and the pause character.
 

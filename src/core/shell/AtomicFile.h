@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Replacing a file's whole contents so that a crash or a full disk leaves either the old
 // file or the new one, never a mixture: the bytes go to a new file beside it, which is

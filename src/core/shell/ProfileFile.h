@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A private profile file ("[section]" lines followed by key=value lines), read and edited the
 // way the Windows private profile functions treat one, and written back whole.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The settings record: every value the user can adjust, named like its profile key,
 // and the analysis values derived from it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // g_settings in section "SOR_VEL" of the profile file SORVEL.INI.
 

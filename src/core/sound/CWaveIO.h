@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One block of PCM samples with its format, able to record into it, play it, grow by
 // appending from another buffer, and be written to or read from a RIFF WAVE file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The 16 bytes of a "fmt " chunk and the format record they hold (little-endian, in the
 // order of WaveFormat's fields).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Forward-only reader of the chunks of a RIFF WAVE file: find the "WAVE" form, find a named
 // chunk after the current position, read from the current chunk, leave it.

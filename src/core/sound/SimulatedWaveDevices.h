@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Sound devices on a virtual clock, for tests: nothing moves until the test advances the
 // clock. Outputs "play" at their format's rate into a capture a test can read; inputs hear a

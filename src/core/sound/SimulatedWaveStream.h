@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One stream of SimulatedWaveDevices: a buffer that moves with the device's virtual clock.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How a voice-record file of this program is recognised: a PCM WAVE file whose comment
 // begins with the signature.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The sound card as the wave buffer sees it: open an input or output stream for a PCM
 // format, hand it one whole buffer, ask how far it got, reset it.

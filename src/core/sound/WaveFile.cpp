@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The RIFF WAVE file operations of CWaveIO: "fmt ", "data" and the comment chunk "ZSTR".
 #include <algorithm>
 #include <cerrno>

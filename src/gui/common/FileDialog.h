@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Every file dialog of the windows goes through here, so that tests can answer them as they
 // answer message boxes. Filters are given in the program's own form, "Name|pattern|Name|

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Every message box of the windows goes through here, so that tests can answer them: a test
 // installs a responder that records what was asked and gives the answer, and no real modal

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one place where the windows convert between the core's CP932 bytes and QString. Every
 // byte limit of the program counts CP932 bytes, so widgets measure through Cp932Length.

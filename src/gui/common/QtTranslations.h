@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Qt's own Japanese translations, for the texts Qt draws itself: the file dialogs, the
 // standard buttons, the edits' context menus. The windows speak Japanese whatever the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Runs the accelerator table for one main window. Accelerators come before everything else
 // the window does with a key, as they did on the original platform: before the focused

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main form: the code edit, the keypad, the code-book list with its buttons, the status
 // panel and the menu commands of the main window. It owns the engine and plays its form,

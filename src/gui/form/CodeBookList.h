@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Shows the code book's sorted list in the form's list box 121. The sorted list (without a
 // window) stays the truth for items, item data and selection; the widget mirrors it, and a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main form's commands in one table: each row a command id (menu item or accelerator,
 // 0 for none), the id of the button that runs the same handler (0 for none), the handler, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window's file commands: analysing a wave file (Ctrl+F), merging a code-book file
 // into the book (Ctrl+O) and saving the book now (Ctrl+S). The form refreshes itself from

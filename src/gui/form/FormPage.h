@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The surface the main form's controls sit on, at least the template's size. The form shows it
 // in a scroll area, so that a main window smaller than the template scrolls instead of cutting

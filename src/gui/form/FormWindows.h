@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main form's secondary windows: the recording monitor, the reception history window and
 // the voice-record browser, with the buttons and commands that open them. To the engine they

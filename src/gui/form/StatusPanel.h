@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The five lamps of the status panel, painted on the form from the colours the engine gives:
 // 14-pixel circles on the line y = 15-29, each with its label to the right. The panel knows

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window's accelerator table: which key, with which modifiers, runs which command.
 // Keys of the numeric keypad are told apart from the main keyboard's.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "res/AppIcon.h"
 
 // The resource lives in a static library: naming its initialiser keeps the linker from

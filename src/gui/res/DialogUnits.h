@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Dialog templates give positions in dialog units; here they become pixels of the dialog's
 // font: x = dlu × average character width / 4, y = dlu × character height / 8. The average

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Command ids of the main window: the form's own commands and the framework's standard ones,
 // as the menu and the accelerator table use them.

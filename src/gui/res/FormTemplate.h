@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main form's template (dialog 101): every control with its resource id, kind, text and
 // place in dialog units.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The texts and limits that more than one window uses, in one place so that they cannot
 // drift apart. The captions are the engine's own, which its messages carry too.

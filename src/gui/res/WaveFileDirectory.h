@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The directory the wave-file dialogs start in next time (`Default_directory`), one rule for
 // every window that asks for a wave file: the chosen path up to its last '/', "/" for a file

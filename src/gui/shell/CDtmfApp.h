@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The application object: brings the program up in the order it always had (dialog colours,
 // start-up directory, settings, tone tables, the code book, the main frame at its remembered

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main frame: the window around the main form, with the caption "Sorvelintaka - <title>".
 // It remembers its outer rectangle in the settings on every change of size (moves alone

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Dialogs, message boxes and the file dialogs on white with black text, whatever the desktop's
 // theme: the program's dialogs were drawn for that.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window's outer rectangle as the settings hold it (WindowSize1x/1y = left, top;
 // WindowSize2x/2y = right, bottom, exclusive, in screen pixels), and which rectangle of the

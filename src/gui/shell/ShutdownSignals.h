@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // SIGTERM, SIGINT and SIGHUP as a Qt signal on the user-interface thread: the handler only
 // writes the signal's number into a pipe, whose reading end a socket notifier watches, so

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // After the last sound stream has been destroyed: the streams' deferred deletions are carried
 // out, what the devices still keep open is closed, and the sound server is given the rest of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Closes a window on behalf of someone who cannot wait for the user (a signal, the desktop's
 // logout): a modal dialog, message box or menu open at that moment is dismissed first, and so

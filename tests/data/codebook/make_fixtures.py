@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes the damaged code-book files of this folder. Each keeps a good first entry A/1 so
 that a test can see the entries read before the damage survive. Run it from anywhere; it
 writes beside itself."""

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes the WAV fixtures of this folder: two small good files and the broken ones the
 reader must refuse cleanly. Run it from anywhere; it writes beside itself."""
 

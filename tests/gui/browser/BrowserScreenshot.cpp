@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The voice-record browser on a real X server over a small directory tree with a voice
 // record selected: saved as screenshots/browser.png in the build tree for a person to look at.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The voice-record browser on a scratch directory tree: what it lists with either file type,
 // the comment of each kind of file, navigation, directories it cannot enter, and playing.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Dialog units become pixels of the dialog font, and controls are found by their ids.
 #include <gtest/gtest.h>
 

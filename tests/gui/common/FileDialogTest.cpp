@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's filter strings become Qt's, and tests can answer file dialogs.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // main() of every window test binary: one QApplication for all tests, offscreen unless a
 // display was asked for.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real message box, answered from a timer once it is up: a short text does not make it
 // narrower than its caption needs in a title bar.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Answers every message box of the windows while it lives and records what was asked, so a
 // test can check texts, captions and buttons in order. Answers are taken from a queue; an

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The CP932 boundary: byte counts and cuts are what every length rule of the windows uses.
 #include <gtest/gtest.h>
 

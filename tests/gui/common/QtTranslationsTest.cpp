@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // With Qt's Japanese translations loaded, the texts Qt draws itself speak Japanese: the
 // standard buttons and the labels and buttons of the file dialog.
 #include <gtest/gtest.h>

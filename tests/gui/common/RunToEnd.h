@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Runs a helper program of the build (sorvel-dtmf) to its end for a test.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Qt's own dialogs as the program shows them, with Qt's Japanese translations, on a real X
 // server: the open dialog for wave files and a short error box, saved as
 // screenshots/file-dialog.png and screenshots/message-box.png in the build tree for a person

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The code window on its real edit: a change that makes the text too long is undone, a text
 // that cannot be undone is cut, and OK upper-cases the letters a-d.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Drives a dialog's real widgets the way a user does: shown and active, keys typed into its
 // controls, its buttons clicked.

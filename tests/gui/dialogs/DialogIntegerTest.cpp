@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How the integer fields of a dialog read their text.
 #include <gtest/gtest.h>
 

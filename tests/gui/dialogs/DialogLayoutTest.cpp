@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every dialog at its template size: each text fits its control, no two controls overlap,
 // none leaves the dialog. Each dialog is also rendered into the build directory to be looked at.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two entry dialogs on their real widgets: both show their members, refuse a code or
 // title over its byte limit on OK, and leave the members alone on Cancel.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings dialog on its real widgets: what it shows, what OK takes back, and how it
 // refuses a field that holds no integer or a value out of range.
 #include <gtest/gtest.h>

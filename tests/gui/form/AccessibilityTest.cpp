@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a screen reader finds in every window, read through the Qt accessibility tree: every
 // control has a name, the abbreviated buttons explain themselves, and the status panel tells
 // its lamps and its time/buffer text.

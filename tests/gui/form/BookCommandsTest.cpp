@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Adding, changing, deleting and setting code-book entries from the form, with the dialogs
 // answered and the messages recorded; the Enter key's rule.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which commands the engine's state greys or ignores, the form's byte limits on reading the
 // code and opening the code window, and the clipboard commands.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file commands of the main window: analysing a wave file with the directory it leaves
 // for next time, merging a code-book file and saving the book.
 #include <gtest/gtest.h>

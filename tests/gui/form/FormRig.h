@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The real main form in a plain main window, on simulated sound devices, with every message
 // box recorded and answered, a scratch directory as start-up directory, and helpers to answer

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main form on a real X server at the template's size and in a larger window, with a
 // book whose titles are long: saved as screenshots/main-form-template.png and
 // screenshots/main-form-large.png in the build tree for a person to look at (the list grows

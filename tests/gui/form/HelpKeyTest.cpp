@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // F1 opens the help page of the window it is pressed in, on the pages the build ships; the
 // contents command of the help menu still opens the contents.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keypad buttons and keys: what each inserts, which ones sound, the 511-byte rule, and
 // which keys the accelerators take from the code edit and the list.
 #include <gtest/gtest.h>

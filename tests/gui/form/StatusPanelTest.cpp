@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The status panel as the user sees it: the lamps' colours read back from the rendered form,
 // the status text box while receiving, and a screenshot of the whole window to look at.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // F1 in Qt's own dialogs, a message box or a file dialog, opens the page of the window that
 // owns them, and the contents for a box without an owner.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every link in the help pages leads somewhere: the page exists, the anchor is on it, and every
 // page can be reached from the contents. The pages ship offline, so no link leaves them.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help window opens the page asked for, keeps to one window, and says so when the pages
 // are missing instead of showing an empty window.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The history window over an engine on the simulated sound devices, with every refresh the
 // engine asks for passed on to the window as the main form does, local time in UTC, and a

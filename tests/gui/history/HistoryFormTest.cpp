@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The history window and the browser as the main form reaches them: the button "履歴" and
 // Alt+H open and close the window, the engine's refresh reaches it, deleting an entry whose
 // record is gone reports it through the form, and command 32798 runs the browser.

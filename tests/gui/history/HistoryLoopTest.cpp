@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The history window and the browser on the real Qt sound devices over the private
 // PulseAudio loop: a code played into the loop is received with voice recording on, its
 // record plays from the history window into the loop, where a recording of it decodes to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A reception with voice recording on, on the simulated sound devices, seen through the
 // history window: the record is marked, plays through the window's own player and is saved.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saving a voice record from the history window: where the file goes, what happens to the
 // program's own record, the entry and the default directory, and what a failure leaves.
 #include <sys/resource.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The history window on a real X server with a few entries, one with a kept voice record and
 // one saved, a line selected: saved as screenshots/history.png in the build tree for a person
 // to look at.

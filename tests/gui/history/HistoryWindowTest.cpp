@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reception history window on an engine with simulated sound devices: its lines, their
 // order and refresh, the buttons, playing a voice record and deleting the oldest entry.
 #include "history/HistoryFixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The monitor dialog as a user drives it: its template, opening and closing, the mouse's
 // zoom and mode steps with the range labels they write, and the analysis button.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The monitor on the real main form: the button "ﾓﾆﾀ" and Alt+M open and close it, a window
 // closed with its own button stays wanted and reception start opens it again.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The monitor's drawing as an image for pixel checks, blocks handed over by the real
 // detection from test signals, and the pixel columns of the detection's band.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A reception on the simulated device with the monitor wanted: the monitor opens at the
 // reception start and follows the analysed blocks; with analysis prohibited the waveform
 // still moves but no code is detected, and closing the monitor lifts the prohibition.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The monitor's drawing from known blocks, checked by pixels: the plot, the bin marks at the
 // detection's bin numbers, the traces clamped to the plot, and what each display mode shows.
 #include <gtest/gtest.h>

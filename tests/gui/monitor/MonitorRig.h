@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The engine rig whose host feeds a real monitor window; Qt's events are processed after
 // every 10 ms step, so the monitor paints as it would during a reception.

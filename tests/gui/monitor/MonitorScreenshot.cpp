@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The monitor on a real X server while a code is received from the simulated device, with
 // both layers shown: saved as screenshots/monitor.png in the build tree for a person to look at.
 #include <gtest/gtest.h>

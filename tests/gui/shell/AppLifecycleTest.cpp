@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's start-up and shutdown in the test process, on the simulated sound device:
 // the files a first run leaves, the window rectangle across two starts, and where the code
 // book is written back.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One run of the program inside the test process: a scratch directory with the start-up
 // directory "start" and the profile under "config" (XDG_CONFIG_HOME), the simulated sound

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Closing for a signal or the desktop's logout does what "終了" does: the temporary voice
 // records are deleted, the settings and the code book saved.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A "dtmflst.dt" that cannot be read whole, through a start and an exit of the program: the
 // file as found is kept beside it byte for byte, the message says so and where, and the
 // shutdown writes what was read.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which rectangle of the main window is remembered, and how it sits in the four settings.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program on the real sound device over the private PulseAudio loop, driven through its
 // buttons: "受信" hears a code another process plays into the loop and names it from the code
 // book; a code typed into the edit and sent with "送信" is recorded from the loop by another

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real program ended by a signal, as a desktop shutting down or a terminal would: it
 // closes as its menu's exit does and leaves its settings and code book saved.
 #include <gtest/gtest.h>

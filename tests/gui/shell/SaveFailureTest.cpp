@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saves that fail at exit or during reception, on disks that really refuse (see DiskFaults.h):
 // every failure names its cause, the file there stays byte for byte, and a voice record that
 // cannot be written is told once in a note while the reception goes on.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Closing the window for a signal or the logout: open dialogs and boxes do not hold it up,
 // and the three signals reach the event loop.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // sorvel-xshot OUT.png [WINDOW-ID]: an X screenshot of one window, or of the whole screen,
 // as a PNG. The screenshot test's camera; it needs a display (QT_QPA_PLATFORM=xcb).
 #include <QGuiApplication>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The desktop goes away under the running program, its X server first, as at a logout where
 # the session ends before the program is asked to close: Qt then ends the process at once.
 # The code book and the settings must be saved all the same.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Starts the program as a user would, under a virtual X server, with a small code book, and
 # takes screenshots of the main window, the settings dialog (Ctrl+M) and the code window
 # (menu "コード編集" > "拡張窓"), by key presses. Then ends it with SIGTERM, which must close

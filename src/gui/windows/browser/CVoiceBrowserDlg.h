@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The voice-record browser (dialog 106): a modal dialog that walks the directories from the
 // process's current directory, lists the wave files (or all files), shows the comment of

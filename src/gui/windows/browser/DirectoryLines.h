@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The lines the voice-record browser lists for the current directory, in the directory
 // listing's form: "[..]" for the parent, "[name]" for a subdirectory, the bare name for a

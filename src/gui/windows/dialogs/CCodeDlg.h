@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The code window: a large box for viewing and editing the main form's code string, which
 // never lets the text grow past the code limit.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the dialogs that register a code-book entry and change one share: a title edit and a
 // send-code edit exchanged with CP932 members when the dialog opens and on OK, with the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The settings dialog: send timings and reception settings, with each number checked for
 // being an integer and for its range before the dialog accepts.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How an integer field of a dialog is read: at most 63 bytes of its text, blanks and tabs
 // around a decimal number with an optional sign, and nothing that does not fit 16 bits.

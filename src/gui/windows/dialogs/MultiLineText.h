@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The text of a multi-line edit as the program holds it: CP932 bytes with every line break
 // as CR LF, so that byte limits count a line break as two bytes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A group of radio buttons that exchanges the position of its selected button: an index that
 // matches no button shows none selected, and none selected reads back as -1.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Return in a multi-line edit of a dialog presses the dialog's default button, as it does in
 // every other control of the dialog; Ctrl+Return breaks the line instead.

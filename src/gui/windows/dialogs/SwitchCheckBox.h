@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A check box that exchanges a stored 0/1 switch. The value 2 shows the indeterminate state
 // and reads back as 2 until the user clicks the box; any other value shows the box cleared.

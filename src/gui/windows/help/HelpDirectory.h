@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the help pages live. The same rule serves the installed program (<prefix>/bin/sorvel
 // with <prefix>/share/sorvel/help) and the one run from the build tree (build/sorvel with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The help window: the program's HTML help pages in a browser with contents, back and
 // forward buttons. There is one help window per program; asking again shows the new page in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The reception history window (dialog 105): a modeless window over the engine's history
 // with one line per entry, sorted by its text, from which the user deletes the oldest entry,

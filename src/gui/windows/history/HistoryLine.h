@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The text of one line of the reception history window: date and time, the voice marker,
 // the code in a column of 20 and the code-book title, as CP932 bytes.

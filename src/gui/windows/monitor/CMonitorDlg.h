@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The recording monitor (dialog 104, "録音モニタ"): a modeless window beside the main form
 // that shows the block the detection is analysing, its waveform and its DTMF-band spectrum.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the recording monitor shows, copied from the detection at every analysed block: n
 // waveform values followed by n/2 spectrum levels in one buffer, the band of bins the levels

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the monitor draws, in client pixels: the plot, the rows of its two scales and the
 // range labels below it.

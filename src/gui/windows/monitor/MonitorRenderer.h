@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Draws the recording monitor from its data into any painter (the dialog, or an image in
 // tests): the range labels, the navy plot with the blue marks of the eight DTMF bins, the
