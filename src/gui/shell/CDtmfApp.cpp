@@ -20,6 +20,7 @@
 #include "send/ToneTable.h"
 #include "shell/Settings.h"
 #include "shell/SettingsProfile.h"
+#include "shell/StaleTemporaryFiles.h"
 #include "windows/help/HelpKey.h"
 
 namespace sorvel::gui {
@@ -60,6 +61,9 @@ bool CDtmfApp::InitInstance()
     // The desktop's task bar finds the program's desktop entry and icon by this name.
     QGuiApplication::setDesktopFileName(QStringLiteral(SORVEL_APP_ID));
     ReadStartupDirectory();
+    // New files of saves killed half-way: the book's and the records' lie here, the profile's beside it.
+    RemoveStaleTemporaryFiles(m_strStartupDirectory.empty() ? "." : m_strStartupDirectory);
+    RemoveStaleTemporaryFiles(ProfilePath().parent_path().empty() ? "." : ProfilePath().parent_path());
     LoadSettingsAtStartup();
     SetWaveDevices(&m_devices);
 

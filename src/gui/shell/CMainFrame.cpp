@@ -3,6 +3,8 @@
 
 #include <QCloseEvent>
 #include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTimer>
 
 #include "FrameRectangle.h"
@@ -23,7 +25,14 @@ CMainFrame::CMainFrame(Settings& settings, QWidget* parent) : QMainWindow(parent
     setObjectName(QStringLiteral("CMainFrame"));
     setWindowTitle(QString::fromLatin1(kWindowTitle));
     SetHelpPage(this, QStringLiteral("mainform")); // for F1 in the boxes it owns
-    m_wanted = RememberedFrameRect(m_settings);
+    QList<QRect> screens;
+    if (const QScreen* primary = QGuiApplication::primaryScreen())
+        screens.append(primary->availableGeometry());
+    for (const QScreen* screen : QGuiApplication::screens())
+        if (screen != QGuiApplication::primaryScreen())
+            screens.append(screen->availableGeometry());
+    // After a monitor has gone, the remembered place may be on none of those left.
+    m_wanted = OnVisibleScreen(RememberedFrameRect(m_settings), screens);
     PlaceAt(m_wanted);
 }
 

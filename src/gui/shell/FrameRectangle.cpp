@@ -31,6 +31,32 @@ void StoreFrameRect(Settings& settings, const QRect& frame)
     settings.WindowSize2y = Clamp16(frame.y() + frame.height());
 }
 
+QRect OnVisibleScreen(const QRect& remembered, const QList<QRect>& screens)
+{
+    constexpr int kCaptionHeight = 24; // of the top edge that must be on a screen
+    constexpr int kGripWidth = 100;    // enough of the caption to take hold of
+    const Settings defaults;
+    if (screens.isEmpty())
+        return remembered;
+    QRect r = remembered;
+    if (r.width() <= 0 || r.height() <= 0)
+        r.setSize(RememberedFrameRect(defaults).size());
+    const QRect caption(r.left(), r.top(), r.width(), kCaptionHeight);
+    for (const QRect& screen : screens) {
+        const QRect seen = caption.intersected(screen);
+        if (seen.width() >= std::min(kGripWidth, r.width()) && seen.height() >= kCaptionHeight) {
+            r.setSize(r.size().boundedTo(screen.size()));
+            return r;
+        }
+    }
+    const QRect& primary = screens.front();
+    r.setSize(r.size().boundedTo(primary.size()));
+    r.moveTopLeft(primary.topLeft() + QPoint(defaults.WindowSize1x, defaults.WindowSize1y));
+    if (!primary.contains(r))
+        r.moveTopLeft(primary.topLeft());
+    return r;
+}
+
 QRect RectangleToStore(Qt::WindowStates states, const FrameGeometries& g)
 {
     // A window minimised from maximised is restored to maximised, whose own restore

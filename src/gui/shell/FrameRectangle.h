@@ -4,6 +4,7 @@
 // WindowSize2x/2y = right, bottom, exclusive, in screen pixels), and which rectangle of the
 // window is the one to remember.
 
+#include <QList>
 #include <QMargins>
 #include <QRect>
 #include <Qt>
@@ -17,6 +18,12 @@ QRect RememberedFrameRect(const Settings& settings);
 // Writes a rectangle into the four settings; coordinates beyond 16 bits are held at the limit
 // instead of wrapping round to the other side of the screen.
 void StoreFrameRect(Settings& settings, const QRect& frame);
+
+// Where to open a window remembered at `remembered` on screens with these available areas
+// (the primary first): there, while enough of its top edge, where the caption is, lies on one
+// of them; else at the default place of the primary screen. A window larger than its screen
+// is made to fit, one without a size gets the default size.
+QRect OnVisibleScreen(const QRect& remembered, const QList<QRect>& screens);
 
 // What the window knows of its rectangles at a change of size or state.
 struct FrameGeometries {

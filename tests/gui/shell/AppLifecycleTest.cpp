@@ -4,7 +4,12 @@
 // book is written back.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -137,6 +142,40 @@ TEST(AppLifecycle, DialogsMessageBoxesAndFileDialogsAreWhiteWithBlackText)
         EXPECT_EQ(w->palette().color(QPalette::Active, QPalette::WindowText), QColor(Qt::black))
             << w->metaObject()->className();
     }
+    run.Exit();
+}
+
+// A window remembered off every screen (a monitor unplugged since) opens on one.
+TEST(AppLifecycle, AWindowRememberedOffEveryScreenOpensOnOne)
+{
+    AppRun run;
+    ScratchDir::Write(run.Book(), kOneEntryBook);
+    run.WriteProfile("Version=100\nWindowSize1x=30000\nWindowSize1y=30000\nWindowSize2x=30585\nWindowSize2y=30465\n");
+    run.Start();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(run.Frame().frameGeometry().topLeft())) << run.Frame().frameGeometry().x();
+    EXPECT_EQ(run.Frame().frameGeometry().size(), QSize(585, 465));
+    run.Exit();
+}
+
+// A save killed half-way left its new file: the next start removes it, and only it.
+TEST(AppLifecycle, StartRemovesTheNewFilesOfAKilledSave)
+{
+    AppRun run;
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    const std::string stale = ".sorvel-" + std::to_string(child) + "-3.tmp";
+    ScratchDir::Write(run.Book(), kOneEntryBook);
+    ScratchDir::Write(run.StartDir() / stale, "half a book");
+    run.WriteProfile("Version=100\n");
+    ScratchDir::Write(run.Profile().parent_path() / stale, "half a profile");
+    ScratchDir::Write(run.StartDir() / "mine.tmp", "someone's");
+    run.Start();
+    EXPECT_FALSE(std::filesystem::exists(run.StartDir() / stale));
+    EXPECT_FALSE(std::filesystem::exists(run.Profile().parent_path() / stale));
+    EXPECT_TRUE(std::filesystem::exists(run.StartDir() / "mine.tmp"));
     run.Exit();
 }
 

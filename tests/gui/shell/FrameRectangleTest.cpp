@@ -19,6 +19,44 @@ TEST(FrameRectangle, TheSettingsHoldLeftTopRightBottom)
     EXPECT_EQ(RememberedFrameRect(s), QRect(100, 50, 600, 450));
 }
 
+struct ScreenCase {
+    const char* name;
+    QRect remembered;
+    QList<QRect> screens;
+    QRect placed;
+};
+
+class FrameOnScreen : public ::testing::TestWithParam<ScreenCase> {};
+
+TEST_P(FrameOnScreen, OpensWhereItsCaptionCanBeReached)
+{
+    EXPECT_EQ(OnVisibleScreen(GetParam().remembered, GetParam().screens), GetParam().placed);
+}
+
+const QRect kScreen(0, 0, 1280, 1024);
+const QRect kRightScreen(1280, 0, 1920, 1080);
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FrameOnScreen,
+    ::testing::Values(ScreenCase{"OnTheScreen", QRect(100, 50, 600, 450), {kScreen}, QRect(100, 50, 600, 450)},
+                      ScreenCase{"FarOffEveryScreen", QRect(30000, 30000, 585, 465), {kScreen},
+                                 QRect(40, 10, 585, 465)},
+                      // The monitor it was on is gone: the primary one takes it.
+                      ScreenCase{"OnAScreenUnplugged", QRect(1500, 100, 600, 450), {kScreen},
+                                 QRect(40, 10, 600, 450)},
+                      ScreenCase{"OnTheSecondScreen", QRect(1500, 100, 600, 450), {kScreen, kRightScreen},
+                                 QRect(1500, 100, 600, 450)},
+                      // Hanging off the bottom with the caption still there: left alone.
+                      ScreenCase{"MostlyBelowTheScreen", QRect(100, 900, 600, 450), {kScreen},
+                                 QRect(100, 900, 600, 450)},
+                      ScreenCase{"CaptionAboveTheScreen", QRect(100, -30, 600, 450), {kScreen},
+                                 QRect(40, 10, 600, 450)},
+                      ScreenCase{"LargerThanTheScreen", QRect(0, 0, 5000, 4000), {kScreen}, kScreen},
+                      ScreenCase{"NoSize", QRect(QPoint(700, 500), QPoint(100, 50)), {kScreen},
+                                 QRect(700, 500, 585, 465)},
+                      ScreenCase{"NoScreens", QRect(30000, 30000, 585, 465), {}, QRect(30000, 30000, 585, 465)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(FrameRectangle, CoordinatesBeyondSixteenBitsAreHeldAtTheLimit)
 {
     Settings s;
@@ -52,7 +90,6 @@ const QRect kNormal(100, 50, 600, 450);
 const QRect kNormalClient(104, 74, 592, 422); // inside a frame of 4, 24, 4, 4
 const QMargins kMargins(4, 24, 4, 4);
 const QRect kIcon(0, 560, 160, 24);
-const QRect kScreen(0, 0, 1280, 1024);
 
 INSTANTIATE_TEST_SUITE_P(
     FrameRectangle, RectangleToStoreCases,
