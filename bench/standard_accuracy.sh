@@ -67,11 +67,11 @@ french="Bonjour, vous êtes bien au standard. Tous nos conseillers sont actuelle
 spanish="Buenos días, gracias por llamar. En este momento todos nuestros operadores están ocupados. Nuestro número es el nueve uno, cuatro cinco seis. Tres tristes tigres tragaban trigo en un trigal."
 speech_parts=()
 n=0
-for spec in "en-us:$english" "en-us+f3:$english" "en-gb+m3:$english" "en-gb-x-rp+f4:$english" \
+for voice_text in "en-us:$english" "en-us+f3:$english" "en-gb+m3:$english" "en-gb-x-rp+f4:$english" \
     "de+f2:$german" "de+m1:$german" "fr+f1:$french" "fr+m4:$french" "es+f5:$spanish" "es+m2:$spanish" \
     "it+f2:$english" "nl+m3:$german"; do
-    voice=${spec%%:*}
-    text=${spec#*:}
+    voice=${voice_text%%:*}
+    text=${voice_text#*:}
     for ps in "35 150" "55 175" "80 200"; do
         read -r pitch speed <<<"$ps"
         n=$((n + 1))
