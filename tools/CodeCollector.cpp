@@ -22,7 +22,10 @@ void CodeCollector::RegisterReceivedCode(const std::string& code, int64_t timeCo
 {
     if (code.empty() || code.size() < m_minLength)
         return;
-    m_sink(FoundCode{static_cast<uint64_t>(timeCode), code, kSampleRate, 0});
+    FoundCode found;
+    found.onset = static_cast<uint64_t>(timeCode);
+    found.code = code;
+    m_sink(found);
 }
 
 } // namespace sorvel::tools
