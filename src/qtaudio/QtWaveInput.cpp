@@ -64,6 +64,7 @@ bool QtWaveInput::Start(std::span<uint8_t> buffer)
     m_buffer = buffer.first(frames * frameBytes);
     m_bytes = 0;
     m_bRecording = true;
+    m_bFailed = false;
     return true;
 }
 
@@ -86,8 +87,10 @@ void QtWaveInput::Watch()
     // A source that fails closes itself and deletes its device.
     if (!m_io || StreamStopped(*m_source)) {
         CloseSource();
-        if (m_bRecording)
+        if (m_bRecording) {
+            m_bFailed = true;
             Finish();
+        }
         return;
     }
     if (m_bRecording)

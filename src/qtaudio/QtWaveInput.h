@@ -38,6 +38,7 @@ class QtWaveInput : public WaveStream {
     bool Start(std::span<uint8_t> buffer) override;
     void Reset() override;
     uint32_t Position() const override;
+    bool Failed() const override { return m_bFailed; }
 
   private:
     bool OpenSource();
@@ -53,6 +54,7 @@ class QtWaveInput : public WaveStream {
     std::span<uint8_t> m_buffer;
     std::size_t m_bytes = 0; // recorded into the buffer since Start
     bool m_bRecording = false;
+    bool m_bFailed = false;
     QueuedDone m_done; // last, so that it goes first: nothing is delivered during teardown
 };
 

@@ -62,6 +62,7 @@ bool QtWaveOutput::Start(std::span<uint8_t> buffer)
     m_frames = static_cast<uint32_t>(frames);
     m_position = 0;
     m_lastPlayed = 0;
+    m_bFailed = false;
     m_reader->SetBuffer(buffer.first(frames * frameBytes));
 
     m_sink->setBufferSize(m_format.bytesForDuration(kBufferUs));
@@ -116,6 +117,7 @@ void QtWaveOutput::Watch()
         return;
     const uint32_t played = PlayedFrames();
     if (StreamStopped(*m_sink)) {
+        m_bFailed = true;
         Finish(played);
         CloseSink();
         return;
@@ -129,8 +131,11 @@ void QtWaveOutput::Watch()
     if (m_state == State::kDraining && played >= m_frames) {
         Finish(played);
         m_bPlayingOut = true;
-    } else if (m_state == State::kDraining ? m_sinceIdle.elapsed() > m_drainLimitMs
-                                           : m_sinceStart.elapsed() > m_stallLimitMs) {
+    } else if (m_state == State::kDraining && m_sinceIdle.elapsed() > m_drainLimitMs) {
+        Finish(played); // the server has it all but is slow to say so: played out all the same
+        CloseSink();
+    } else if (m_state == State::kPlaying && m_sinceStart.elapsed() > m_stallLimitMs) {
+        m_bFailed = true; // the server stopped taking sound
         Finish(played);
         CloseSink();
     }

@@ -41,6 +41,7 @@ class QtWaveOutput : public WaveStream {
     bool Start(std::span<uint8_t> buffer) override;
     void Reset() override;
     uint32_t Position() const override;
+    bool Failed() const override { return m_bFailed; }
 
   private:
     enum class State { kIdle, kPlaying, kDraining, kDone };
@@ -65,6 +66,7 @@ class QtWaveOutput : public WaveStream {
     uint32_t m_position = 0;
     State m_state = State::kIdle;
     bool m_bPlayingOut = false; // played to its end; the sink is open for its last frames
+    bool m_bFailed = false;
     QueuedDone m_done; // last, so that it goes first: nothing is delivered during teardown
 };
 

@@ -283,10 +283,11 @@ INSTANTIATE_TEST_SUITE_P(
                       ErrorText{12, "メモリをロックできません"}, ErrorText{22, "メモリをロックできません"},
                       ErrorText{11, "再生データが異常です"},
                       ErrorText{13, "サウンド出力デバイスをオープンできません"},
-                      ErrorText{14, "サウンド出力を開始できません"}, ErrorText{21, "録音バッファが異常です"},
+                      ErrorText{14, "サウンド出力を開始できません"},
+                      ErrorText{15, "サウンド出力が途中で止まりました"}, ErrorText{21, "録音バッファが異常です"},
                       ErrorText{23, "サウンド入力デバイスをオープンできません"},
                       ErrorText{24, "サウンド入力を開始できません。"}, ErrorText{0, "動作異常"},
-                      ErrorText{3, "動作異常"}, ErrorText{15, "動作異常"}, ErrorText{-1, "動作異常"}),
+                      ErrorText{3, "動作異常"}, ErrorText{16, "動作異常"}, ErrorText{-1, "動作異常"}),
     [](const auto& info) { return "code" + std::to_string(info.param.code < 0 ? 999 : info.param.code); });
 
 TEST(EngineTexts, MessagesAreTheirCp932Bytes)

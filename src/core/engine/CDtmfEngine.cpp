@@ -213,11 +213,14 @@ void CDtmfEngine::Teardown()
 
 void CDtmfEngine::OnWaveOutDone(CWaveIO&)
 {
+    bool played = true;
     if (m_state.m_wMode & MODE_FILE)
         m_file.OnPlaybackDone();
     else
-        m_send.OnPlaybackDone();
+        played = m_send.OnPlaybackDone();
     DrawStatusPanel();
+    if (!played)
+        ReportSoundError(kOutputLostError);
 }
 
 void CDtmfEngine::OnWaveInData(CWaveIO&)

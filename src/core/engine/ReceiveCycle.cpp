@@ -150,11 +150,24 @@ void ReceiveCycle::OnWaveInData()
     CWaveIO* ring = m_state.m_pRecWave.get();
     if (!(m_state.m_wMode & MODE_RECEIVE) || !ring)
         return;
+    // A device that failed (the sound server went away) ends the reception with a message,
+    // as does one that cannot be re-armed: the lamp would otherwise stay lit over no sound.
+    if (ring->InputFailed()) {
+        EndWithoutInput();
+        return;
+    }
     ring->StopRecord();
     if (m_state.m_wMode & MODE_HALT)
         return;
     m_pass.m_lRingLen = ring->RecordPosition();
-    ring->StartRecord();
+    if (!ring->StartRecord())
+        EndWithoutInput();
+}
+
+void ReceiveCycle::EndWithoutInput()
+{
+    m_services.StopReceive();
+    m_roles.form.ShowMessage(kMsgNoSoundInput, kAppTitle, MessageButtons::kOk, MessageOwner::kView);
 }
 
 void ReceiveCycle::RestartRecording()
@@ -169,8 +182,7 @@ void ReceiveCycle::RestartRecording()
     CheckVoice(ring.RecordPosition());
     m_voice.DropPending();
     if (!ring.StartRecord()) {
-        m_services.StopReceive();
-        m_roles.form.ShowMessage(kMsgNoSoundInput, kAppTitle, MessageButtons::kOk, MessageOwner::kView);
+        EndWithoutInput();
         return;
     }
     m_pass.ResetForNewPass();

@@ -42,6 +42,7 @@ class ReceiveCycle {
     uint32_t CapacitySamples() const;
     uint32_t PendingNow() const;
     void Halt();
+    void EndWithoutInput();
     void CheckVoice(uint32_t writePos);
 
     EngineState& m_state;

@@ -94,16 +94,22 @@ void SendSequencer::StartPlayback()
     m_services.ReportSoundError(s + kPlayErrorBase);
 }
 
-void SendSequencer::OnPlaybackDone()
+bool SendSequencer::OnPlaybackDone()
 {
+    const bool failed = m_state.m_pRecWave && m_state.m_pRecWave->OutputFailed();
     if (m_state.m_pRecWave) {
         m_state.m_pRecWave->ClosePlay();
         m_state.m_pRecWave.reset();
     }
     const bool wasKeyTone = m_state.m_wMode & MODE_KEYTONE;
     m_state.m_wMode &= static_cast<uint16_t>(~(MODE_PLAY | MODE_KEYTONE));
+    if (failed) {
+        ClearKeyQueue(); // the keys waiting would only fail one by one
+        return false;
+    }
     if (wasKeyTone)
         PlayNextKeyTone();
+    return true;
 }
 
 } // namespace sorvel

@@ -23,7 +23,9 @@ class SendSequencer {
     // Builds and plays a code; refused silently while anything plays, receives or analyses.
     void SendCode(const std::string& code);
     // The end of a send or key tone: the object is released, queued keys follow a key tone.
-    void OnPlaybackDone();
+    // False when the output device failed: the queue is emptied, and the caller reports it
+    // once the panel shows the end.
+    bool OnPlaybackDone();
     void ClearKeyQueue();
 
     int QueuedKeys() const;

@@ -15,6 +15,7 @@ const char* SoundErrorText(int code)
     case 11: return kMsgBadPlayData;
     case 13: return kMsgCannotOpenOutput;
     case 14: return kMsgCannotStartOutput;
+    case 15: return kMsgOutputLost;
     case 21: return kMsgBadRecordBuffer;
     case 23: return kMsgCannotOpenInput;
     case 24: return kMsgCannotStartInput;

@@ -7,6 +7,7 @@ namespace sorvel {
 
 constexpr int kNoMemoryError = 1;
 constexpr int kPlayErrorBase = 10; // + the start code of Play
+constexpr int kOutputLostError = 15; // the output device failed while playing
 
 const char* SoundErrorText(int code);
 

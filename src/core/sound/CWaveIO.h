@@ -64,6 +64,9 @@ class CWaveIO {
     void StopPlay();
     void ClosePlay();
     uint32_t PlayPosition() const;
+    // Whether the open output or input handed its buffer back because the device failed.
+    bool OutputFailed() const { return m_output && m_output->Failed(); }
+    bool InputFailed() const { return m_input && m_input->Failed(); }
 
     bool SaveWave(const std::string& fileName);
     // The same file written beside fileName and moved to that name whole (see AtomicFile), so

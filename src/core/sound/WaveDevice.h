@@ -40,6 +40,10 @@ class WaveStream {
     // Frames actually played (output) or recorded (input) since the latest Start, at most
     // the buffer; it keeps its value after completion or Reset until the next Start.
     virtual uint32_t Position() const = 0;
+
+    // Whether the latest buffer came back because the device failed (the sound server went
+    // away, the stream broke) rather than played through, filled or reset.
+    virtual bool Failed() const { return false; }
 };
 
 // Called once per Start when the buffer is played through, filled, or handed back by Reset.

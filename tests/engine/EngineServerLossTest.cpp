@@ -1,0 +1,211 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The engine on the real Qt sound devices when the sound server goes away: a reception and a
+// send end with a message, and once the server is back the same running engine receives and
+// sends again. The server is a private loop of this binary's own (it is stopped and started
+// here), so the shared loop of the other tests is never touched.
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QTest>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/CDtmfEngine.h"
+#include "engine/EngineFlags.h"
+#include "engine/EngineMessages.h"
+#include "engine/FakeEngineHost.h"
+#include "engine/SystemClock.h"
+#include "qtaudio/QtApplication.h"
+#include "qtaudio/QtWaveDevices.h"
+#include "qtengine/QtTimerService.h"
+#include "shell/ScratchDir.h"
+
+namespace sorvel {
+namespace {
+
+constexpr int kStallMs = 3000;    // far more than the stall at a stream's start
+constexpr int kLossMs = 15000;    // the devices notice a server that has gone
+constexpr int kReturnMs = 15000;  // Qt's sound system finds a server that has come back
+constexpr int kProcessMs = 20000; // a helper process's whole run
+
+// A loop server of this process's own, made before the Qt application so that Qt's sound
+// system connects to it, and gone after the last test.
+class PrivateLoop : public ::testing::Environment {
+  public:
+    void SetUp() override
+    {
+        char dir[] = "/tmp/sorvel-loss.XXXXXX"; // short: the server's socket path has a limit
+        ASSERT_NE(mkdtemp(dir), nullptr);
+        m_dir = dir;
+        ASSERT_TRUE(Run("start"));
+        setenv("XDG_RUNTIME_DIR", m_dir.c_str(), 1);
+        setenv("PULSE_SERVER", ("unix:" + m_dir + "/pulse/native").c_str(), 1);
+    }
+    void TearDown() override
+    {
+        Run("stop");
+        std::error_code ignored;
+        std::filesystem::remove_all(m_dir, ignored);
+    }
+    bool Run(const std::string& action) const
+    {
+        return std::system(("'" SORVEL_PULSE_LOOP "' " + action + " '" + m_dir + "' >/dev/null").c_str()) == 0;
+    }
+
+  private:
+    std::string m_dir;
+};
+
+PrivateLoop* const g_loop = static_cast<PrivateLoop*>(::testing::AddGlobalTestEnvironment(new PrivateLoop));
+const ::testing::Environment* const g_app =
+    ::testing::AddGlobalTestEnvironment(new test::QtApplication("engine_server_loss_tests"));
+
+std::string Tool()
+{
+    return std::string(SORVEL_BUILD_DIR) + "/sorvel-dtmf";
+}
+
+bool RunToEnd(const QString& program, const QStringList& args, std::string* out = nullptr)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(kProcessMs)) {
+        p.kill();
+        p.waitForFinished(2000);
+        return false;
+    }
+    if (out)
+        *out = p.readAllStandardOutput().toStdString();
+    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+class EngineServerLossTest : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        g_settings = Settings{};
+        g_settings.Send_Mark = 100;
+        g_settings.Send_Blank = 100;
+        SetWaveDevices(&m_devices);
+        // The fake's roles with real timers and clocks: the Qt event loop drives the engine.
+        EngineRoles roles = m_host.Roles();
+        m_engine = std::make_unique<CDtmfEngine>(EngineRoles{
+            roles.form, roles.book, roles.panel, roles.monitor, roles.history, m_timers, m_clock});
+        m_timers.SetTickHandler([this](int id) { m_engine->OnTimer(id); });
+        m_engine->OnInitialUpdate();
+    }
+    void TearDown() override
+    {
+        m_engine->Teardown();
+        m_timers.SetTickHandler({});
+        m_engine.reset();
+        SetWaveDevices(nullptr);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    bool Playing() const { return m_engine->Mode() & MODE_PLAY; }
+    bool Receiving() const { return m_engine->Mode() & MODE_RECEIVE; }
+    std::vector<std::string> Texts() const
+    {
+        std::vector<std::string> texts;
+        for (const auto& m : m_host.messages)
+            texts.push_back(m.text);
+        return texts;
+    }
+
+    // Right after the server is back Qt may not have found it yet: the command is tried
+    // again, as a user would after the message, until it starts.
+    bool SendUntilPlaying(const std::string& code)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                m_host.messages.clear();
+                m_engine->SendCode(code);
+                return Playing();
+            },
+            kReturnMs);
+    }
+    bool ReceiveUntilRecording()
+    {
+        return QTest::qWaitFor(
+            [&] {
+                m_host.messages.clear();
+                if (!Receiving())
+                    m_engine->StartReceive();
+                return Receiving() && m_engine->Pass().m_lWritePos > 0;
+            },
+            kReturnMs);
+    }
+
+    QtWaveDevices m_devices;
+    test::FakeEngineHost m_host;
+    QtTimerService m_timers;
+    SystemClock m_clock;
+    std::unique_ptr<CDtmfEngine> m_engine;
+    ScratchDir m_scratch;
+};
+
+TEST_F(EngineServerLossTest, ReceptionAndSendingEndWithAMessageAndWorkAgainOnceTheServerIsBack)
+{
+    // The server goes away under the recorder: the reception ends and says so.
+    ASSERT_TRUE(ReceiveUntilRecording());
+    ASSERT_TRUE(g_loop->Run("stop"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !Receiving(); }, kLossMs));
+    EXPECT_FALSE(m_engine->State().m_pRecWave);
+    EXPECT_EQ(Texts(), std::vector<std::string>{kMsgNoSoundInput});
+    ASSERT_TRUE(g_loop->Run("start"));
+
+    // ... and under a send of about three seconds.
+    ASSERT_TRUE(SendUntilPlaying("1234567890*#ABCD"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_engine->State().m_pRecWave->PlayPosition() > 2000; }, kStallMs));
+    ASSERT_TRUE(g_loop->Run("stop"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !Playing(); }, kLossMs));
+    EXPECT_FALSE(m_engine->State().m_pRecWave);
+    EXPECT_EQ(Texts(), std::vector<std::string>{kMsgOutputLost});
+    ASSERT_TRUE(g_loop->Run("start"));
+
+    // Back: a code played into the loop is received ...
+    const std::string played = (m_scratch.Path() / "played.wav").string();
+    ASSERT_TRUE(RunToEnd(QString::fromStdString(Tool()), {"encode", "1590", "-o", QString::fromStdString(played),
+                                                           "--mark", "100", "--blank", "100"}));
+    ASSERT_TRUE(ReceiveUntilRecording());
+    ASSERT_TRUE(RunToEnd("paplay", {QString::fromStdString(played)}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_engine->Code() == "1590"; }, kProcessMs)) << m_engine->Code();
+    m_engine->StopReceive();
+    ASSERT_FALSE(m_engine->History().empty());
+    EXPECT_EQ(m_engine->History().back()->m_code, "1590");
+
+    // ... and a code sent is heard whole on the loop.
+    const std::string recorded = (m_scratch.Path() / "recorded.wav").string();
+    QProcess recorder;
+    recorder.start("parecord", {"--rate=11025", "--channels=1", "--format=s16le", "--file-format=wav",
+                                QString::fromStdString(recorded)});
+    ASSERT_TRUE(recorder.waitForStarted(kProcessMs));
+    const auto size = [&] {
+        std::error_code ignored;
+        return std::filesystem::file_size(recorded, ignored);
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return size() != static_cast<std::uintmax_t>(-1) && size() > 44; }, kStallMs));
+    ASSERT_TRUE(SendUntilPlaying("*47#D"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !Playing(); }, kProcessMs));
+    // Half a second more of recording, so that the end of the send is in the file.
+    const std::uintmax_t atEnd = size();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return size() > atEnd + 11025; }, kStallMs));
+    recorder.terminate();
+    if (!recorder.waitForFinished(kProcessMs)) {
+        recorder.kill();
+        recorder.waitForFinished(2000);
+    }
+    std::string decoded;
+    EXPECT_TRUE(RunToEnd(QString::fromStdString(Tool()), {"decode", QString::fromStdString(recorded)}, &decoded));
+    EXPECT_EQ(decoded, "*47#D\n");
+    EXPECT_TRUE(m_host.messages.empty()) << m_host.messages.front().text;
+}
+
+} // namespace
+} // namespace sorvel
