@@ -446,6 +446,34 @@ TEST_F(SimulatedWaveDevicesTest, ACallbackMayStartTheStreamAgain)
     EXPECT_EQ(dev.InputStarts(), 3);
 }
 
+TEST_F(SimulatedWaveDevicesTest, ARunningStreamMadeToFailComesBackFailedWhereItGot)
+{
+    Buffer16 a(1000), b(1000), c(10);
+    auto out = Open(true, 1);
+    auto in = Open(false, 2);
+    auto idle = Open(true, 3);
+    ASSERT_TRUE(out->Start(a.Span()));
+    ASSERT_TRUE(in->Start(b.Span()));
+    dev.AdvanceFrames(300);
+    dev.FailRunningStreams();
+    EXPECT_TRUE(order.empty()); // delivered by the clock, never inside the call
+    dev.AdvanceFrames(300);
+    EXPECT_EQ(order, (std::vector<int>{1, 2}));
+    EXPECT_TRUE(out->Failed());
+    EXPECT_TRUE(in->Failed());
+    EXPECT_FALSE(idle->Failed());
+    EXPECT_EQ(out->Position(), 300u);
+    EXPECT_EQ(in->Position(), 300u);
+    EXPECT_EQ(dev.Played().size(), 300u);
+
+    // The next buffer plays through, no longer failed.
+    ASSERT_TRUE(out->Start(c.Span()));
+    EXPECT_FALSE(out->Failed());
+    dev.AdvanceFrames(10);
+    EXPECT_EQ(Calls(1), 2);
+    EXPECT_FALSE(out->Failed());
+}
+
 struct InjectionCase {
     const char* name;
     bool output;

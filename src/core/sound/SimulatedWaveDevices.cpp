@@ -59,6 +59,12 @@ void SimulatedWaveDevices::Forget(SimulatedWaveStream* stream)
     std::erase(m_pending, stream);
 }
 
+void SimulatedWaveDevices::FailRunningStreams()
+{
+    for (SimulatedWaveStream* s : m_streams)
+        s->Fail();
+}
+
 int SimulatedWaveDevices::OpenOutputs() const
 {
     return static_cast<int>(

@@ -66,6 +66,9 @@ class SimulatedWaveDevices : public WaveDevices {
     void FailOpenInput(bool fail) { m_bFailOpenInput = fail; }
     void FailStartOutput(bool fail) { m_bFailStartOutput = fail; }
     void FailStartInput(bool fail) { m_bFailStartInput = fail; }
+    // Every stream running now stops as a lost sound server stops it: its buffer comes back
+    // (callback queued) marked failed, where it got to. The next Start works again.
+    void FailRunningStreams();
 
     // Streams alive now, streams ever opened, and successful starts.
     int OpenOutputs() const;

@@ -36,6 +36,7 @@ bool SimulatedWaveStream::Start(std::span<uint8_t> buffer)
     m_buffer = buffer;
     m_frames = static_cast<uint32_t>(std::min<std::size_t>(frames, std::numeric_limits<uint32_t>::max()));
     m_position = 0;
+    m_bFailed = false;
     // The buffer begins with the next whole clock frame.
     m_startFrame = (m_device->m_milliFrames + 999) / 1000;
     m_bRunning = true;
@@ -47,6 +48,14 @@ void SimulatedWaveStream::Reset()
 {
     if (m_bRunning)
         Complete();
+}
+
+void SimulatedWaveStream::Fail()
+{
+    if (!m_bRunning)
+        return;
+    m_bFailed = true;
+    Complete();
 }
 
 void SimulatedWaveStream::Complete()

@@ -24,11 +24,13 @@ class SimulatedWaveStream : public WaveStream {
     bool Start(std::span<uint8_t> buffer) override;
     void Reset() override;
     uint32_t Position() const override { return m_position; }
+    bool Failed() const override { return m_bFailed; }
 
     bool IsOutput() const { return m_bOutput; }
     bool IsRunning() const { return m_bRunning; }
     const WaveDoneCallback& Callback() const { return m_onDone; }
     void Detach(); // the devices are going away: stop, and never call them again
+    void Fail();   // the device broke under a running buffer: it comes back failed
 
     // Clock frames [from, to) pass. An output adds what it sounds then to line, when given
     // (indexed from `from`); an input takes its frames from line. Both queue the callback
@@ -52,6 +54,7 @@ class SimulatedWaveStream : public WaveStream {
     uint32_t m_position = 0;
     uint64_t m_startFrame = 0; // clock frame at which frame 0 sounds
     bool m_bRunning = false;
+    bool m_bFailed = false; // the latest buffer came back through Fail
 };
 
 } // namespace sorvel
