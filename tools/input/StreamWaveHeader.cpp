@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "shell/LittleEndian.h"
+
 namespace sorvel::tools {
 
 namespace {
@@ -25,21 +27,6 @@ constexpr unsigned char kW64Riff[kGuidBytes] = {'r', 'i', 'f', 'f', 0x2E, 0x91, 
                                                0xA5, 0xD6, 0x28, 0xDB, 0x04, 0xC1, 0x00, 0x00};
 constexpr unsigned char kW64Wave[kGuidBytes] = {'w', 'a', 'v', 'e', 0xF3, 0xAC, 0xD3, 0x11,
                                                0x8C, 0xD1, 0x00, 0xC0, 0x4F, 0x8E, 0xDB, 0x8A};
-
-uint16_t Le16(const unsigned char* p)
-{
-    return static_cast<uint16_t>(p[0] | p[1] << 8);
-}
-
-uint32_t Le32(const unsigned char* p)
-{
-    return Le16(p) | uint32_t{Le16(p + 2)} << 16;
-}
-
-uint64_t Le64(const unsigned char* p)
-{
-    return Le32(p) | uint64_t{Le32(p + 4)} << 32;
-}
 
 bool Fail(std::string& reason, std::string text)
 {

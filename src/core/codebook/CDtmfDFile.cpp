@@ -7,6 +7,7 @@
 #include "codebook/CDtmfD.h"
 #include "codebook/DamagedBook.h"
 #include "codebook/FileReader.h"
+#include "shell/LittleEndian.h"
 
 namespace sorvel {
 
@@ -19,11 +20,6 @@ enum class Field {
     kTooLong, // the length is negative or above the limit: the file is damaged
 };
 
-int16_t Le16(const unsigned char* p)
-{
-    return static_cast<int16_t>(static_cast<uint16_t>(p[0] | (p[1] << 8)));
-}
-
 Field ReadField(ByteReader& file, std::string& out)
 {
     unsigned char word[2];
@@ -32,7 +28,7 @@ Field ReadField(ByteReader& file, std::string& out)
         return Field::kAbsent;
     if (got < sizeof word)
         return Field::kCut;
-    const int16_t length = Le16(word);
+    const auto length = static_cast<int16_t>(Le16(word));
     if (length < 0 || length > CDtmfD::kMaxStoredLength)
         return Field::kTooLong;
     char buffer[CDtmfD::kMaxStoredLength + 1];
@@ -51,8 +47,8 @@ BookError Stopped(const ByteReader& file)
 
 bool Put16(ByteWriter& file, std::size_t value)
 {
-    const unsigned char word[2] = {static_cast<unsigned char>(value & 0xFF),
-                                   static_cast<unsigned char>((value >> 8) & 0xFF)};
+    uint8_t word[2];
+    PutLe16(word, static_cast<uint16_t>(value));
     return file.Write(word, sizeof word);
 }
 
@@ -68,7 +64,7 @@ BookError CDtmfD::ReadBook(ByteReader& file)
     unsigned char word[2];
     if (file.Read(word, sizeof word) != sizeof word)
         return Stopped(file);
-    const int16_t count = Le16(word);
+    const auto count = static_cast<int16_t>(Le16(word));
     for (int i = 0; i < count; ++i) {
         if (IsFull())
             return BookError::kBookFull; // a merge: the count could not say more

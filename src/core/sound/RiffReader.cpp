@@ -9,17 +9,14 @@
 #include <algorithm>
 #include <cstring>
 
+#include "shell/LittleEndian.h"
+
 namespace sorvel {
 
 namespace {
 
 constexpr std::size_t kHeaderBytes = 8; // four-character id, 32-bit size
 constexpr std::size_t kFormTypeBytes = 4;
-
-uint32_t Le32(const unsigned char* p)
-{
-    return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
-}
 
 // Offset of the chunk header that follows a chunk, pad byte included.
 uint64_t NextChunk(uint64_t data, uint32_t size)

@@ -8,6 +8,7 @@
 
 #include "sound/CWaveIO.h"
 #include "sound/FormatChunk.h"
+#include "shell/LittleEndian.h"
 #include "sound/RiffReader.h"
 
 namespace sorvel {
@@ -18,12 +19,6 @@ constexpr uint32_t kCommentField = 130; // bytes of the "ZSTR" chunk: text, zero
 // Everything of a saved file after the RIFF header's 8 bytes except samples and pad byte:
 // "WAVE", the "fmt " chunk (8 + 16), the "data" header (8), the "ZSTR" chunk (8 + 130).
 constexpr uint32_t kSavedOverhead = 4 + 8 + kFormatRecordBytes + 8 + 8 + kCommentField;
-
-void Put32(uint8_t* p, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
 
 // "ZSTR" after the current position: min(size, 130) bytes; the text up to the first zero
 // when they all arrive, nothing when they do not. Without the chunk the comment stays.
@@ -65,17 +60,17 @@ bool CWaveIO::WriteWave(const std::function<bool(const void* data, std::size_t n
 
     uint8_t head[44];
     std::memcpy(head, "RIFF", 4);
-    Put32(head + 4, bytes + pad + kSavedOverhead);
+    PutLe32(head + 4, bytes + pad + kSavedOverhead);
     std::memcpy(head + 8, "WAVEfmt ", 8);
-    Put32(head + 16, kFormatRecordBytes);
+    PutLe32(head + 16, kFormatRecordBytes);
     const FormatBytes format = FormatToBytes(m_format);
     std::memcpy(head + 20, format.data(), format.size());
     std::memcpy(head + 36, "data", 4);
-    Put32(head + 40, bytes);
+    PutLe32(head + 40, bytes);
     uint8_t tail[1 + 8];
     tail[0] = 0;
     std::memcpy(tail + 1, "ZSTR", 4);
-    Put32(tail + 5, kCommentField);
+    PutLe32(tail + 5, kCommentField);
 
     const auto putSome = [&put](const void* data, std::size_t n) { return n == 0 || put(data, n); };
     return putSome(head, sizeof head) && putSome(samples, bytes) && putSome(tail + 1 - pad, 8 + pad) &&
