@@ -23,6 +23,8 @@ struct KeypadTone {
     double highDb = -10;  // and of the high-group one
     double lowFactor = 1; // frequency factors: 1.02 is 2 % high
     double highFactor = 1;
+    double waver = 0;   // both frequencies swing this far either way (0.02: 2 %), as a sung vowel's
+    double waverHz = 0; // pitch does, this many times a second
 };
 
 class KeypadSignal {
@@ -53,8 +55,13 @@ class KeypadSignal {
         const std::size_t n = Frames(t.ms);
         for (std::size_t i = 0; i < n; ++i) {
             const double s = static_cast<double>(i) / m_rate;
-            const double v = al * std::sin(2 * std::numbers::pi * fl * s + 0.3) +
-                             ah * std::sin(2 * std::numbers::pi * fh * s + 1.1);
+            // Frequency f (1 + waver sin 2 pi waverHz s): the phase is its integral.
+            const double swing =
+                t.waver > 0 ? -t.waver / (2 * std::numbers::pi * t.waverHz) *
+                                  std::cos(2 * std::numbers::pi * t.waverHz * s)
+                            : 0.0;
+            const double v = al * std::sin(2 * std::numbers::pi * fl * (s + swing) + 0.3) +
+                             ah * std::sin(2 * std::numbers::pi * fh * (s + swing) + 1.1);
             m_samples.push_back(static_cast<float>(v));
             m_toneEnergy += v * v;
         }
@@ -80,6 +87,18 @@ class KeypadSignal {
         std::normal_distribution<double> gauss(0.0, std::sqrt(power / std::pow(10.0, snrDb / 10.0)));
         for (float& v : m_samples)
             v += static_cast<float>(gauss(rng));
+        return *this;
+    }
+
+    // A steady sine of hz over the whole signal, dbBelow under the mean power of the tones while
+    // they sound (0: as strong as the pair, so the pair holds half the energy).
+    KeypadSignal& AddHum(double hz, double dbBelow)
+    {
+        const double power = m_toneEnergy / static_cast<double>(std::max<std::size_t>(1, m_toneSamples));
+        const double amp = std::sqrt(2.0 * power / std::pow(10.0, dbBelow / 10.0));
+        for (std::size_t i = 0; i < m_samples.size(); ++i)
+            m_samples[i] += static_cast<float>(
+                amp * std::sin(2 * std::numbers::pi * hz * static_cast<double>(i) / m_rate + 0.7));
         return *this;
     }
 

@@ -119,26 +119,63 @@ const LimitCase kLimitCases[] = {
     {"Noise_0dB", [](uint32_t r) { return AllKeys(r, KeypadTone{}).AddNoise(0, 4); }, kKeys, 2},
 };
 
-class StandardLimitsTest : public ::testing::TestWithParam<std::tuple<LimitCase, uint32_t>> {};
+// Every key for 200 ms, 0.4 % high (too far off to count as exact), beside a 150 Hz hum as strong
+// as the pair, so the pair holds about half of each block's energy: too little to be clear.
+KeypadSignal UnderHum(uint32_t rate, double waver)
+{
+    KeypadTone t = Offset(1.004, 1.004);
+    t.ms = 200;
+    t.lowDb = t.highDb = -13;
+    t.waver = waver;
+    t.waverHz = 40;
+    return AllKeys(rate, t).AddHum(150, 0);
+}
+
+// The speech guard's rule for a pair whose phase steps stay steady: it takes such a pair, and
+// still refuses one whose pitch wavers as a voice's does, with the same offset and share.
+const LimitCase kSpeechGuardCases[] = {
+    {"SteadyUnderHum", [](uint32_t r) { return UnderHum(r, 0); }, kKeys},
+    {"WaveringUnderHum", [](uint32_t r) { return UnderHum(r, 0.0175); }, ""},
+};
+
+class StandardLimitsTest : public ::testing::TestWithParam<std::tuple<LimitCase, uint32_t>> {
+  protected:
+    void ExpectFound()
+    {
+        const auto& [c, rate] = GetParam();
+        const KeypadSignal s = c.make(rate);
+        const std::string found = Symbols(Detect(rate, s.Samples()));
+        if (c.mayMiss == 0) {
+            EXPECT_EQ(found, c.expected);
+            return;
+        }
+        EXPECT_TRUE(test::IsMissingAtMost(found, c.expected, c.mayMiss)) << "found " << found;
+    }
+};
 
 TEST_P(StandardLimitsTest, FindsWhatTheStandardAsks)
 {
-    const auto& [c, rate] = GetParam();
-    const KeypadSignal s = c.make(rate);
-    const std::string found = Symbols(Detect(rate, s.Samples()));
-    if (c.mayMiss == 0) {
-        EXPECT_EQ(found, c.expected);
-        return;
-    }
-    EXPECT_TRUE(test::IsMissingAtMost(found, c.expected, c.mayMiss)) << "found " << found;
+    ExpectFound();
 }
+
+class StandardSpeechGuardTest : public StandardLimitsTest {};
+
+TEST_P(StandardSpeechGuardTest, TellsKeysFromVoices)
+{
+    ExpectFound();
+}
+
+const auto kCaseAtRateName = [](const auto& info) {
+    return std::get<0>(info.param).name + "_" + std::to_string(std::get<1>(info.param));
+};
 
 INSTANTIATE_TEST_SUITE_P(Limits, StandardLimitsTest,
                          ::testing::Combine(::testing::ValuesIn(kLimitCases), ::testing::ValuesIn(kRates)),
-                         [](const auto& info) {
-                             return std::get<0>(info.param).name + "_" +
-                                    std::to_string(std::get<1>(info.param));
-                         });
+                         kCaseAtRateName);
+
+INSTANTIATE_TEST_SUITE_P(SpeechGuard, StandardSpeechGuardTest,
+                         ::testing::Combine(::testing::ValuesIn(kSpeechGuardCases), ::testing::ValuesIn(kRates)),
+                         kCaseAtRateName);
 
 } // namespace
 } // namespace sorvel
