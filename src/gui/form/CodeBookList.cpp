@@ -1,20 +1,61 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "form/CodeBookList.h"
 
+#include <QEvent>
 #include <QListWidget>
 
 #include "common/QtText.h"
 
 namespace sorvel::gui {
 
-CodeBookList::CodeBookList(sorvel::CDtmfD::ListBox& box, QListWidget& widget)
-    : QObject(&widget), m_box(box), m_widget(widget)
+CodeBookList::CodeBookList(sorvel::CDtmfD& document, QListWidget& widget)
+    : QObject(&widget), m_document(document), m_widget(widget)
 {
     m_widget.setSelectionMode(QAbstractItemView::SingleSelection);
     m_widget.setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_widget.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(&m_widget, &QListWidget::itemSelectionChanged, this, &CodeBookList::TakeUserSelection);
+    connect(&m_widget, &QListWidget::itemDoubleClicked, this, &CodeBookList::LineDoubleClicked);
+    m_widget.installEventFilter(this);
     ShowItems();
+}
+
+void CodeBookList::Fill()
+{
+    m_document.FillListBox(m_box);
+    ShowItems();
+}
+
+std::optional<sorvel::CDtmfD::Position> CodeBookList::SelectedEntry() const
+{
+    return m_box.GetItemData(m_box.GetCurSel());
+}
+
+void CodeBookList::SelectTitle(const std::string& title)
+{
+    m_box.SelectString(-1, title);
+    ShowSelection();
+}
+
+int16_t CodeBookList::FindCode(const std::string& code)
+{
+    return m_document.FindCode(m_box, code);
+}
+
+std::string CodeBookList::ListLineText(int index)
+{
+    return m_box.GetText(index);
+}
+
+int CodeBookList::SelectedListLine()
+{
+    return m_box.GetCurSel();
+}
+
+void CodeBookList::SelectListLine(int index)
+{
+    m_box.SetCurSel(index);
+    ShowSelection();
 }
 
 void CodeBookList::ShowItems()
@@ -47,6 +88,14 @@ void CodeBookList::TakeUserSelection()
         return;
     const QList<QListWidgetItem*> selected = m_widget.selectedItems();
     m_box.SetCurSel(selected.isEmpty() ? -1 : m_widget.row(selected.front()));
+}
+
+bool CodeBookList::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (watched == &m_widget && (type == QEvent::FocusIn || type == QEvent::FocusOut))
+        m_bFocused = type == QEvent::FocusIn;
+    return QObject::eventFilter(watched, event);
 }
 
 } // namespace sorvel::gui

@@ -7,6 +7,8 @@
 #include <QPlainTextEdit>
 #include <QStringList>
 
+#include "common/QtText.h"
+
 namespace sorvel::gui {
 
 namespace {
@@ -26,9 +28,17 @@ QString StateText(const std::optional<sorvel::LampColour>& colour)
     return QStringLiteral("点灯(赤)");
 }
 
+// The status edit shows lines; the engine writes and compares its text with "\r\n" breaks.
+QString ForEdit(const std::string& text)
+{
+    QString shown = FromCp932(text);
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return shown;
+}
+
 } // namespace
 
-StatusPanel::StatusPanel(std::function<void()> draw, const QPlainTextEdit& statusText, QWidget* parent)
+StatusPanel::StatusPanel(std::function<void()> draw, QPlainTextEdit& statusText, QWidget* parent)
     : QWidget(parent), m_draw(std::move(draw)), m_statusText(statusText)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -48,7 +58,7 @@ QRect StatusPanel::LampRect(int index)
     return QRect(sorvel::kLampX[index], sorvel::kLampTop, sorvel::kLampDiameter + 1, sorvel::kLampDiameter + 1);
 }
 
-void StatusPanel::SetLamp(sorvel::Lamp lamp, sorvel::LampColour colour)
+void StatusPanel::DrawLamp(sorvel::Lamp lamp, sorvel::LampColour colour)
 {
     const auto i = static_cast<std::size_t>(lamp);
     const bool changed = m_wanted[i] != colour;
@@ -59,6 +69,25 @@ void StatusPanel::SetLamp(sorvel::Lamp lamp, sorvel::LampColour colour)
     // asked for there.
     if (!m_bPainting && m_onScreen[i] != colour)
         update(LampRect(static_cast<int>(i)));
+}
+
+void StatusPanel::SetStatusText(const std::string& text)
+{
+    const QString shown = ForEdit(text);
+    if (m_statusText.toPlainText() != shown)
+        m_statusText.setPlainText(shown);
+}
+
+std::string StatusPanel::StatusText() const
+{
+    QString text = m_statusText.toPlainText();
+    text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+    return ToCp932(text);
+}
+
+void StatusPanel::ResetStatusText(const std::string& text)
+{
+    m_statusText.setPlainText(ForEdit(text));
 }
 
 sorvel::LampColour StatusPanel::Lamp(sorvel::Lamp lamp) const

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Adding, changing, deleting and setting code-book entries from the form, with the dialogs
-// answered and the messages recorded; the Enter key's rule.
+// answered and the messages recorded; when their commands are enabled; the Enter key's rule.
 #include <gtest/gtest.h>
 
 #include "FormRig.h"
@@ -211,6 +211,54 @@ TEST(EnterKey, DoesNothingWhileReceivingOrOnAnotherControl)
     EXPECT_TRUE(rig.Mode() & MODE_RECEIVE);
     EXPECT_EQ(rig.Code(), QString());
 }
+
+enum class EngineState { kIdle, kSending, kReceiving, kDirect, kDirectKeyTone };
+
+struct EnabledCase {
+    const char* name;
+    EngineState state;
+    bool modifyEnabled; // add and delete are always enabled
+};
+
+class BookCommandsEnabled : public ::testing::TestWithParam<EnabledCase> {};
+
+TEST_P(BookCommandsEnabled, ModifyIsGreyedWhileACodePlaysOrAReceptionRuns)
+{
+    const EnabledCase& c = GetParam();
+    FormRig rig;
+    rig.AddEntries({{"Beta", "2"}});
+    rig.CodeEdit()->setText(QStringLiteral("1"));
+    switch (c.state) {
+    case EngineState::kIdle: break;
+    case EngineState::kSending: rig.Click(gui::IDC_SEND); break;
+    case EngineState::kReceiving: rig.Click(gui::IDC_RECEIVE); break;
+    case EngineState::kDirect: rig.Click(gui::IDC_DIRECT); break;
+    case EngineState::kDirectKeyTone:
+        rig.Click(gui::IDC_DIRECT);
+        rig.Click(gui::IDC_KEY_1);
+        break;
+    }
+    const bool playing = c.state == EngineState::kSending || c.state == EngineState::kDirectKeyTone;
+    ASSERT_EQ((rig.Mode() & MODE_PLAY) != 0, playing);
+    ASSERT_EQ((rig.Mode() & MODE_RECEIVE) != 0, c.state == EngineState::kReceiving);
+    EXPECT_TRUE(rig.view->IsCommandEnabled(gui::ID_ADD));
+    EXPECT_TRUE(rig.view->IsCommandEnabled(gui::ID_DELETE));
+    EXPECT_EQ(rig.view->IsCommandEnabled(gui::ID_MODIFY), c.modifyEnabled);
+
+    // A disabled command does nothing; an enabled one reaches its dialog.
+    rig.SelectListItem(0);
+    ModalAnswer answer(Cancel);
+    rig.view->OnCommand(gui::ID_MODIFY);
+    EXPECT_EQ(answer.Answered(), c.modifyEnabled ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(States, BookCommandsEnabled,
+                         ::testing::Values(EnabledCase{"idle", EngineState::kIdle, true},
+                                           EnabledCase{"sending", EngineState::kSending, false},
+                                           EnabledCase{"receiving", EngineState::kReceiving, false},
+                                           EnabledCase{"direct", EngineState::kDirect, true},
+                                           EnabledCase{"direct_key_tone", EngineState::kDirectKeyTone, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 class StopsReception : public ::testing::TestWithParam<int> {};
 
