@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One channel's detector with its code assembly: mono samples at the input's rate in (floats,
-// full scale 1.0, in pieces of any size), codes out through the sink.
+// full scale 1.0, or 16-bit integers as a file holds them, in pieces of any size), codes out
+// through the sink.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace sorvel::tools {
@@ -12,6 +14,8 @@ class ChannelDecoder {
   public:
     virtual ~ChannelDecoder() = default;
     virtual void Feed(const float* samples, std::size_t count) = 0;
+    // The same as Feed of the samples over 32768.
+    virtual void Feed(const int16_t* samples, std::size_t count) = 0;
     // The input ended: the digit still sounding and the last code handed over.
     virtual void End() = 0;
     // Why decoding could not go on (memory), or empty.

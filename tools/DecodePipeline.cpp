@@ -228,7 +228,10 @@ bool DecodePipeline::RunChannels(const std::string& path, std::string& error)
     if (!source)
         return false;
     const unsigned channels = source->Channels();
-    std::vector<float> frames(kFramesPerRead * std::size_t{channels});
+    // One channel of 16-bit samples goes to its decoder as read: floats would only cost time.
+    const bool as16Bit = channels == 1 && source->Holds16Bit();
+    std::vector<float> frames(as16Bit ? 0 : kFramesPerRead * std::size_t{channels});
+    std::vector<int16_t> samples(as16Bit ? kFramesPerRead : 0);
     {
         std::lock_guard<std::mutex> hold(m_lock);
         if (!StartChannels(*source, error)) {
@@ -242,7 +245,8 @@ bool DecodePipeline::RunChannels(const std::string& path, std::string& error)
             if (m_bFinished)
                 return true;
         }
-        const long got = source->Read(frames.data(), kFramesPerRead);
+        const long got = as16Bit ? source->Read16(samples.data(), kFramesPerRead)
+                                 : source->Read(frames.data(), kFramesPerRead);
         std::lock_guard<std::mutex> hold(m_lock);
         if (m_bFinished)
             return true;
@@ -256,7 +260,10 @@ bool DecodePipeline::RunChannels(const std::string& path, std::string& error)
                     m_warning = decoder->Warning();
             return got == 0;
         }
-        FeedChannels(frames.data(), static_cast<std::size_t>(got), channels);
+        if (as16Bit)
+            m_channels.front()->Feed(samples.data(), static_cast<std::size_t>(got));
+        else
+            FeedChannels(frames.data(), static_cast<std::size_t>(got), channels);
         for (const auto& decoder : m_channels) {
             if (!decoder->Error().empty()) {
                 error = decoder->Error();

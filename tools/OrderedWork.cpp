@@ -37,7 +37,8 @@ void RunInOrder(const OrderedWork& w)
     for (std::size_t i = 0; i < w.count; ++i)
         forWorkers += w.onCaller(i) ? 0 : 1;
     std::vector<std::thread> threads;
-    const std::size_t wanted = std::min<std::size_t>(w.threads, forWorkers);
+    // A lone item gains nothing from a thread: the caller would only wait, and waking it costs.
+    const std::size_t wanted = forWorkers > 1 ? std::min<std::size_t>(w.threads, forWorkers) : 0;
     for (std::size_t t = 0; t < wanted; ++t) {
         try {
             threads.emplace_back(worker);

@@ -21,7 +21,7 @@ struct OrderedWork {
 };
 
 // Returns when every item is done. Fewer threads than asked are used when the system
-// refuses more; with none at all the calling thread does everything.
+// refuses more, none for a lone item; with none at all the calling thread does everything.
 void RunInOrder(const OrderedWork& w);
 
 } // namespace sorvel::tools

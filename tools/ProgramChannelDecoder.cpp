@@ -58,6 +58,21 @@ void ProgramChannelDecoder::Feed(const float* samples, std::size_t count)
     Analyse();
 }
 
+// 16-bit samples are on the program's scale already: what the floats' conversion gives back.
+void ProgramChannelDecoder::Feed(const int16_t* samples, std::size_t count)
+{
+    if (m_bResample) {
+        m_scaled.assign(samples, samples + count);
+        m_resampler.Push(m_scaled.data(), count, m_samples);
+    } else {
+        for (std::size_t i = 0; i < count; ++i, m_phase = (m_phase + 1) % m_step) {
+            if (m_phase == 0)
+                m_samples.push_back(samples[i]);
+        }
+    }
+    Analyse();
+}
+
 void ProgramChannelDecoder::Analyse()
 {
     m_analysis.Write(m_samples.data(), m_samples.size());

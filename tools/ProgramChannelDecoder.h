@@ -21,6 +21,7 @@ class ProgramChannelDecoder : public ChannelDecoder {
     bool Start(std::string& error);
 
     void Feed(const float* samples, std::size_t count) override;
+    void Feed(const int16_t* samples, std::size_t count) override;
     void End() override;
 
   private:

@@ -29,6 +29,12 @@ void StandardDecoder::Feed(const float* samples, std::size_t count)
     m_assembler.AdvanceTo(m_detector.SettledPosition());
 }
 
+void StandardDecoder::Feed(const int16_t* samples, std::size_t count)
+{
+    m_detector.Feed(samples, count);
+    m_assembler.AdvanceTo(m_detector.SettledPosition());
+}
+
 void StandardDecoder::End()
 {
     m_detector.End();

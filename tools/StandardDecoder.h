@@ -19,6 +19,7 @@ class StandardDecoder : public ChannelDecoder {
     StandardDecoder(uint32_t rate, const DecodeOptions& options, unsigned channel, CodeCollector::Sink sink);
 
     void Feed(const float* samples, std::size_t count) override;
+    void Feed(const int16_t* samples, std::size_t count) override;
     void End() override;
 
   private:

@@ -4,6 +4,7 @@
 // one or together, and the options that belong to one detector refused with the other.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -191,13 +192,36 @@ TEST_P(ProgramChannel, AnalysesTheChannelAsTheSameSamplesInAMonoFile)
     const ToolRun alone = RunTool({"decode", "--detector", "program", "--times", "--trigger", "0", mono});
     const ToolRun picked =
         RunTool({"decode", "--detector", "program", "--times", "--trigger", "0", "--channel", "2", stereo});
+    // The mono file's channel picked by number: its 16-bit samples taken as they are.
+    const ToolRun first =
+        RunTool({"decode", "--detector", "program", "--times", "--trigger", "0", "--channel", "1", mono});
     ASSERT_EQ(alone.exitCode, 0) << alone.err;
     EXPECT_NE(alone.out, "");
     EXPECT_EQ(picked.out, alone.out);
+    EXPECT_EQ(first.out, alone.out);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, ProgramChannel, ::testing::Values(11025u, 44100u, 48000u),
                          [](const auto& info) { return std::to_string(info.param) + "Hz"; });
+
+// A mono 16-bit file reaches the standard detector as it is, one channel of many as floats: the
+// same digits at the same times.
+TEST(DecodeDetector, StandardDetectorFindsInAMonoFileWhatItFindsInThatChannelOfMany)
+{
+    for (const uint32_t rate : {8000u, 48000u}) {
+        ScratchDir dir;
+        KeypadSignal wanted = Keys(rate, "19#0", {.ms = 45}, 250);
+        wanted.Keys("7D*", {.lowDb = -24, .highDb = -27, .lowFactor = 1.015}, 40);
+        const std::string mono = dir / "mono.wav", stereo = dir / "stereo.wav";
+        WriteChannels(mono, rate, {Noisy(wanted, 20)});
+        WriteChannels(stereo, rate, {Keys(rate, "555"), Noisy(wanted, 20)});
+        const ToolRun alone = RunTool({"decode", "--digits", "--times", mono});
+        const ToolRun picked = RunTool({"decode", "--digits", "--times", "--channel", "2", stereo});
+        ASSERT_EQ(alone.exitCode, 0) << alone.err;
+        EXPECT_EQ(std::count(alone.out.begin(), alone.out.end(), '\n'), 7) << rate << " Hz: " << alone.out;
+        EXPECT_EQ(picked.out, alone.out) << rate << " Hz";
+    }
+}
 
 TEST(DecodeDetector, JsonNamesTheChannelOfEachCode)
 {

@@ -165,5 +165,46 @@ TEST_F(FrameSourceTest, AStreamHandsOverWholeFramesOnly)
     EXPECT_EQ(ReadAll(*source), (std::vector<float>{0.5f, -0.5f}));
 }
 
+TEST_F(FrameSourceTest, SixteenBitSamplesComeAsTheFileHoldsThem)
+{
+    std::string error;
+    const auto wide = OpenFrameSource(Write(kThreeChannels24), 0, {}, error);
+    ASSERT_TRUE(wide) << error;
+    EXPECT_FALSE(wide->Holds16Bit());
+
+    const auto source =
+        OpenFrameSource(Write(Riff(Fmt{}.Bytes() + Chunk("data", std::string("\x00\x80\xff\x7f\xff\xff\x01\x00", 8)))), 0,
+                        {}, error);
+    ASSERT_TRUE(source) << error;
+    ASSERT_TRUE(source->Holds16Bit());
+    std::vector<int16_t> all;
+    std::vector<int16_t> piece(3);
+    for (long n; (n = source->Read16(piece.data(), 3)) > 0;)
+        all.insert(all.end(), piece.begin(), piece.begin() + n);
+    EXPECT_EQ(all, (std::vector<int16_t>{-32768, 32767, -1, 1}));
+}
+
+TEST_F(FrameSourceTest, SixteenBitStreamKeepsASampleCutByARead)
+{
+    // The first read brings a sample and a half, the second the rest and one more.
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    ASSERT_EQ(write(fds[1], "\x00\x40\x00", 3), 3);
+    std::string error;
+    const auto source = OpenFrameSource("/dev/fd/" + std::to_string(fds[0]), 8000, {}, error);
+    close(fds[0]);
+    ASSERT_TRUE(source) << error;
+    ASSERT_TRUE(source->Holds16Bit());
+    std::vector<int16_t> piece(8, 99);
+    ASSERT_EQ(source->Read16(piece.data(), 8), 1);
+    EXPECT_EQ(piece[0], 16384);
+    ASSERT_EQ(write(fds[1], "\xc0\x01\x00", 3), 3);
+    close(fds[1]);
+    ASSERT_EQ(source->Read16(piece.data(), 8), 2);
+    EXPECT_EQ(piece[0], -16384);
+    EXPECT_EQ(piece[1], 1);
+    EXPECT_EQ(source->Read16(piece.data(), 8), 0);
+}
+
 } // namespace
 } // namespace sorvel

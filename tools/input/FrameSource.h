@@ -18,6 +18,11 @@ class FrameSource {
     // Up to maxFrames frames of Channels() values each, interleaved, into out; 0 at the end of
     // the input; -1 on a read error (Error() says why).
     virtual long Read(float* out, std::size_t maxFrames) = 0;
+    // True when the samples are 16-bit PCM that Read16 hands over as they are.
+    bool Holds16Bit() const { return m_b16Bit; }
+    // As Read, the values as 16-bit integers (full scale 32768), for a detector that takes
+    // them so: no conversion on the way. Only where Holds16Bit().
+    virtual long Read16(int16_t* out, std::size_t maxFrames);
     const std::string& Error() const { return m_error; }
     // Once the input has ended: what of it could not be read although the input went on as
     // far as it could (a file cut short), one line; empty when it was read whole.
@@ -29,6 +34,7 @@ class FrameSource {
   protected:
     uint32_t m_rate = 0;
     unsigned m_channels = 0;
+    bool m_b16Bit = false;
     std::string m_error;
     std::string m_warning;
 };

@@ -69,6 +69,12 @@ std::unique_ptr<FrameSource> OpenStream(int fd, bool ownsFd, uint32_t rawRate, c
 
 } // namespace
 
+long FrameSource::Read16(int16_t* /*out*/, std::size_t /*maxFrames*/)
+{
+    m_error = "the samples are not 16-bit PCM";
+    return -1;
+}
+
 std::unique_ptr<FrameSource> OpenFrameSource(const std::string& path, uint32_t rawRate, const RawFormat& raw,
                                              std::string& error)
 {

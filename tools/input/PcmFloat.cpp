@@ -52,4 +52,15 @@ void PcmToFloat(const uint8_t* bytes, uint32_t sampleBytes, std::size_t count, f
     }
 }
 
+void Pcm16ToInt16(const uint8_t* bytes, std::size_t count, int16_t* out)
+{
+    std::memcpy(out, bytes, 2 * count);
+    if constexpr (std::endian::native == std::endian::big) {
+        for (std::size_t i = 0; i < count; ++i) {
+            const auto v = static_cast<uint16_t>(out[i]);
+            out[i] = static_cast<int16_t>(v >> 8 | v << 8);
+        }
+    }
+}
+
 } // namespace sorvel::tools

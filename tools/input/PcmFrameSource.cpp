@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "PcmFloat.h"
@@ -33,6 +34,7 @@ bool PcmFrameSource::OpenFile(const std::string& path, std::string& reason)
     m_frameBytes = plan.frameBytes;
     m_channels = plan.frameBytes / plan.sampleBytes;
     m_bytesLeft = uint64_t{plan.frames} * plan.frameBytes;
+    m_b16Bit = m_encoding == SampleEncoding::kPcm && m_sampleBytes == 2;
     m_piece.resize(std::max<std::size_t>(kPieceBytes / m_frameBytes, 1) * m_frameBytes);
     return true;
 }
@@ -67,6 +69,7 @@ bool PcmFrameSource::OpenStream(int fd, bool ownsFd, uint32_t rawRate, const Raw
         return false;
     // Read as the stream holds them; converted to PCM piece by piece.
     m_frameBytes = (m_bits > 8 ? (m_bits + 7u) / 8u : 1u) * m_channels;
+    m_b16Bit = m_encoding == SampleEncoding::kPcm && m_sampleBytes == 2;
     m_piece.resize(std::max<std::size_t>(kPieceBytes / 4, 2 * std::size_t{m_frameBytes}));
     return true;
 }
@@ -110,9 +113,35 @@ long PcmFrameSource::ReadBytes(uint8_t* out, std::size_t n)
 
 long PcmFrameSource::Read(float* out, std::size_t maxFrames)
 {
+    return ReadFrames(maxFrames, nullptr, [&](const uint8_t* bytes, std::size_t values) {
+        if (m_encoding == SampleEncoding::kPcm) {
+            PcmToFloat(bytes, m_sampleBytes, values, out);
+        } else {
+            m_pcm.clear();
+            ToPcm(m_encoding, m_bits, bytes, values, m_pcm);
+            PcmToFloat(m_pcm.data(), m_sampleBytes, values, out);
+        }
+    });
+}
+
+long PcmFrameSource::Read16(int16_t* out, std::size_t maxFrames)
+{
+    if (!m_b16Bit)
+        return FrameSource::Read16(out, maxFrames);
+    // On a little-endian machine the file's bytes are the values: read into out itself.
+    uint8_t* const asRead = std::endian::native == std::endian::little ? reinterpret_cast<uint8_t*>(out) : nullptr;
+    return ReadFrames(maxFrames, asRead, [&](const uint8_t* bytes, std::size_t values) { Pcm16ToInt16(bytes, values, out); });
+}
+
+template <class Convert> long PcmFrameSource::ReadFrames(std::size_t maxFrames, uint8_t* asRead, Convert convert)
+{
     for (;;) {
-        const std::size_t room = std::min(m_piece.size(), maxFrames * m_frameBytes) - m_held;
-        const long got = ReadBytes(m_piece.data() + m_held, room);
+        // Into the piece when part of a frame waits there, or the bytes need converting.
+        const bool direct = asRead && m_held == 0;
+        uint8_t* const into = direct ? asRead : m_piece.data();
+        const std::size_t held = direct ? 0 : m_held;
+        const std::size_t room = direct ? maxFrames * m_frameBytes : std::min(m_piece.size(), maxFrames * m_frameBytes) - held;
+        const long got = ReadBytes(into + held, room);
         if (got == 0 && m_bTellShort && m_claimed && m_bytesLeft && *m_bytesLeft > 0) {
             if (*m_bytesLeft == *m_claimed) {
                 m_error = "cut short: the data chunk claims " + std::to_string(*m_claimed) + " bytes, the file holds none";
@@ -123,17 +152,12 @@ long PcmFrameSource::Read(float* out, std::size_t maxFrames)
         }
         if (got <= 0)
             return got; // a part frame at the end is dropped, as the program's reader drops it
-        const std::size_t bytes = m_held + static_cast<std::size_t>(got);
+        const std::size_t bytes = held + static_cast<std::size_t>(got);
         const std::size_t frames = bytes / m_frameBytes;
-        if (m_encoding == SampleEncoding::kPcm) {
-            PcmToFloat(m_piece.data(), m_sampleBytes, frames * m_channels, out);
-        } else {
-            m_pcm.clear();
-            ToPcm(m_encoding, m_bits, m_piece.data(), frames * m_channels, m_pcm);
-            PcmToFloat(m_pcm.data(), m_sampleBytes, frames * m_channels, out);
-        }
+        if (!direct)
+            convert(m_piece.data(), frames * m_channels);
         m_held = bytes - frames * m_frameBytes;
-        std::memmove(m_piece.data(), m_piece.data() + frames * m_frameBytes, m_held);
+        std::memmove(m_piece.data(), into + frames * m_frameBytes, m_held);
         if (frames > 0)
             return static_cast<long>(frames);
     }

@@ -33,9 +33,13 @@ class PcmFrameSource : public FrameSource {
     bool Empty() const { return !m_input && m_bytesLeft && *m_bytesLeft == 0; }
 
     long Read(float* out, std::size_t maxFrames) override;
+    long Read16(int16_t* out, std::size_t maxFrames) override;
 
   private:
     bool Start(const WaveFormat& format, std::string& reason);
+    // Whole frames read into the piece, then convert(bytes, values) puts them out; or, with
+    // asRead, read straight into it when no part frame waits in the piece.
+    template <class Convert> long ReadFrames(std::size_t maxFrames, uint8_t* asRead, Convert convert);
     long ReadBytes(uint8_t* out, std::size_t n);
 
     RiffReader m_reader; // a file
