@@ -281,7 +281,7 @@ void CDtmfV::ReadForm(sorvel::FormData& form)
 void CDtmfV::RefreshForm(const sorvel::FormData& form)
 {
     m_pEditor->ShowCode(form.m_strCode);
-    m_pList->SelectTitle(form.m_strSelTitle);
+    m_pList->SelectLineStartingWith(form.m_strSelTitle);
     m_pPanel->ResetStatusText(form.m_strStatus);
 }
 

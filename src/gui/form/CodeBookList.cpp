@@ -31,7 +31,7 @@ std::optional<sorvel::CDtmfD::Position> CodeBookList::SelectedEntry() const
     return m_box.GetItemData(m_box.GetCurSel());
 }
 
-void CodeBookList::SelectTitle(const std::string& title)
+void CodeBookList::SelectLineStartingWith(const std::string& title)
 {
     m_box.SelectString(-1, title);
     ShowSelection();

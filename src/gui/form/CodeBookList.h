@@ -26,8 +26,9 @@ class CodeBookList : public QObject, public sorvel::CodeBookView {
     sorvel::CDtmfD::ListBox& Box() { return m_box; }
     // The book entry of the selected line, none when no line is selected.
     std::optional<sorvel::CDtmfD::Position> SelectedEntry() const;
-    // Selects the line of that title (none when no line has it) and shows it.
-    void SelectTitle(const std::string& title);
+    // Selects the first line whose title begins with `title`, case ignored, and shows it; the
+    // selection stays when no line does or the title is empty.
+    void SelectLineStartingWith(const std::string& title);
     // Whether the list has the focus as far as the Enter key cares: gained and not lost since.
     bool HasFocus() const { return m_bFocused; }
 
