@@ -8,11 +8,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QTest>
-#include <QTimer>
 #include <cstdio>
-#include <ctime>
 #include <memory>
 #include <string>
 
@@ -20,6 +17,7 @@
 #include "engine/EngineFlags.h"
 #include "engine/FakeEngineHost.h"
 #include "engine/SystemClock.h"
+#include "pulse/PulseLoop.h"
 #include "qtaudio/QtApplication.h"
 #include "qtaudio/QtWaveDevices.h"
 #include "qtengine/QtTimerService.h"
@@ -28,32 +26,15 @@
 namespace sorvel {
 namespace {
 
-constexpr int kStallMs = 3000;    // far more than the stall at a stream's start
-constexpr int kProcessMs = 20000; // a helper process's whole run
+using test::kProcessMs;
+using test::kStallMs;
+using test::RunToEnd;
+using test::Tool;
+
+constexpr int kTailMs = 300; // recorded after a playback's end: its last frames are in
 
 const ::testing::Environment* const g_app =
     ::testing::AddGlobalTestEnvironment(new test::QtApplication("engine_e2e_tests"));
-
-std::string Tool()
-{
-    return std::string(SORVEL_BUILD_DIR) + "/sorvel-dtmf";
-}
-
-// Runs a command to its end; its standard output, or nothing when it failed.
-std::string RunToEnd(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(kProcessMs)) {
-        p.kill();
-        p.waitForFinished(2000);
-        ADD_FAILURE() << program.toStdString() << " did not finish";
-        return {};
-    }
-    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << program.toStdString();
-    EXPECT_EQ(p.exitCode(), 0) << program.toStdString() << ": " << p.readAllStandardError().toStdString();
-    return p.readAllStandardOutput().toStdString();
-}
 
 class EngineLoopTest : public ::testing::Test {
   protected:
@@ -76,9 +57,8 @@ class EngineLoopTest : public ::testing::Test {
         m_timers.SetTickHandler({});
         m_engine.reset();
         SetWaveDevices(nullptr);
-        // The closed streams are deleted from the event loop, and the sound server answers
-        // their closing a little later: both are let through before the next test or exit.
-        QTest::qWait(300);
+        // Every stream closed with the server before the next test or the exit.
+        EXPECT_TRUE(test::WaitUntilStreamsClosed());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
@@ -94,18 +74,16 @@ TEST_F(EngineLoopTest, ACodePlayedIntoTheLoopReachesTheHistory)
 {
     m_host.AddBookEntry("Loop", "1590");
     const std::string wav = (m_scratch.Path() / "code.wav").string();
-    RunToEnd(QString::fromStdString(Tool()),
-             {"encode", "1590", "-o", QString::fromStdString(wav), "--mark", "100", "--blank", "100"});
+    RunToEnd(Tool(), {"encode", "1590", "-o", QString::fromStdString(wav), "--mark", "100", "--blank", "100"});
 
     m_engine->StartReceive();
     ASSERT_EQ(m_engine->Mode() & MODE_RECEIVE, MODE_RECEIVE);
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_engine->Pass().m_lWritePos > 0; }, kStallMs));
 
-    QProcess player;
-    player.start("paplay", {QString::fromStdString(wav)});
-    ASSERT_TRUE(player.waitForStarted(kProcessMs));
+    test::LoopPlayer player;
+    ASSERT_TRUE(player.Start(QString::fromStdString(wav)));
     const bool heard = QTest::qWaitFor([&] { return m_engine->Code() == "1590"; }, kProcessMs);
-    player.waitForFinished(kProcessMs);
+    EXPECT_TRUE(player.WaitForEnd());
     EXPECT_TRUE(heard) << "code so far: " << m_engine->Code();
     m_engine->StopReceive();
     ASSERT_EQ(m_engine->History().size(), 1u);
@@ -116,42 +94,27 @@ TEST_F(EngineLoopTest, ACodePlayedIntoTheLoopReachesTheHistory)
 
 TEST_F(EngineLoopTest, ASentCodeIsReadBackFromARecordingOfTheLoop)
 {
-    const std::string wav = (m_scratch.Path() / "sent.wav").string();
-    QProcess recorder;
-    recorder.start("parecord", {"--rate=11025", "--channels=1", "--format=s16le", "--file-format=wav",
-                                QString::fromStdString(wav)});
-    ASSERT_TRUE(recorder.waitForStarted(kProcessMs));
-    QTest::qWait(kStallMs / 2); // past the recorder's own start
+    const QString wav = QString::fromStdString(m_scratch / "sent.wav");
+    test::LoopRecording recording(wav);
+    ASSERT_TRUE(recording.Start());
 
     m_host.codeEdit = "*47#D";
     m_engine->OnSendButton();
     ASSERT_EQ(m_engine->Mode() & MODE_PLAY, MODE_PLAY);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !(m_engine->Mode() & MODE_PLAY); }, kProcessMs));
-    QTest::qWait(500); // the tail reaches the recorder
-    recorder.terminate();
-    if (!recorder.waitForFinished(kProcessMs)) {
-        recorder.kill();
-        recorder.waitForFinished(2000);
-    }
+    EXPECT_TRUE(recording.TakeTail(kTailMs));
+    recording.Stop();
     EXPECT_TRUE(m_host.messages.empty());
-    EXPECT_EQ(RunToEnd(QString::fromStdString(Tool()), {"decode", QString::fromStdString(wav)}), "*47#D\n");
+    EXPECT_EQ(RunToEnd(Tool(), {"decode", wav}), "*47#D\n");
 }
 
 // Keys pressed faster than their tones play wait in the queue; each plays as soon as the one
 // before has been played, not when a timer or a drained buffer much later says so.
 TEST_F(EngineLoopTest, SixQueuedKeyTonesPlayInAboutSixTimesTheirLength)
 {
-    // A recorder of the sink's monitor at a short latency makes the null sink play in short
-    // steps, as a sound card does; with nobody asking for a short latency it renders two
-    // seconds ahead at a time, and every new stream waits for that.
-    QProcess monitor;
-    qint64 heard = 0;
-    QObject::connect(&monitor, &QProcess::readyReadStandardOutput,
-                     [&] { heard += monitor.readAllStandardOutput().size(); });
-    monitor.start("parec", {"-d", "loop.monitor", "--rate=11025", "--channels=1", "--format=s16le",
-                            "--latency-msec=10"});
-    ASSERT_TRUE(monitor.waitForStarted(kProcessMs));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return heard > 0; }, kStallMs));
+    // The recording makes the null sink play in short steps, as a sound card does.
+    test::LoopRecording recording(QString::fromStdString(m_scratch / "keys.wav"));
+    ASSERT_TRUE(recording.Start());
 
     constexpr int kKeys = 6;
     m_engine->OnDirectButton();
@@ -164,8 +127,7 @@ TEST_F(EngineLoopTest, SixQueuedKeyTonesPlayInAboutSixTimesTheirLength)
     EXPECT_EQ(m_engine->Sequencer().QueuedKeys(), kKeys - 1);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !(m_engine->Mode() & MODE_PLAY); }, 4 * kKeys * toneMs + kStallMs));
     const int64_t tookMs = clock.elapsed();
-    monitor.terminate();
-    monitor.waitForFinished(kProcessMs);
+    recording.Stop();
 
     EXPECT_EQ(m_engine->Sequencer().QueuedKeys(), 0);
     EXPECT_TRUE(m_host.messages.empty());

@@ -7,8 +7,9 @@
 #   FIXTURES_REQUIRED pulse
 #   ENVIRONMENT ${SORVEL_PULSE_ENV}   (XDG_RUNTIME_DIR=<build>/pulse-runtime and PULSE_SERVER)
 #   RESOURCE_LOCK pulse-loop          (the loop is one shared wire: one such test at a time)
-# For a binary made with sorvel_add_test, sorvel_use_pulse_loop(<target>) sets all three
-# (and a timeout) on every test discovered in it:
+# For a GoogleTest binary, sorvel_use_pulse_loop(<target>) sets all three (and a timeout) on
+# every test discovered in it, and gives it SORVEL_PULSE_LOOP and SORVEL_PULSE_DIR for the
+# helpers of PulseLoop.h (Qt Core and Qt Test):
 #   include(${CMAKE_SOURCE_DIR}/tests/pulse/PulseLoop.cmake)
 #   sorvel_use_pulse_loop(my_e2e_tests)
 
@@ -17,6 +18,9 @@ set(SORVEL_PULSE_ENV "XDG_RUNTIME_DIR=${SORVEL_PULSE_DIR};PULSE_SERVER=unix:${SO
 set(SORVEL_PULSE_LOOP ${CMAKE_SOURCE_DIR}/tests/pulse/loop.sh)
 
 function(sorvel_use_pulse_loop target)
+  target_compile_definitions(${target} PRIVATE SORVEL_PULSE_LOOP="${SORVEL_PULSE_LOOP}"
+                                               SORVEL_PULSE_DIR="${SORVEL_PULSE_DIR}")
+  target_link_libraries(${target} PRIVATE Qt6::Core Qt6::Test)
   # The tests of a gtest binary are only known when CTest runs, so the properties are set
   # by a script CTest reads after the discovered list (<target>_TESTS).
   set(script ${CMAKE_CURRENT_BINARY_DIR}/${target}_pulse_loop.cmake)

@@ -11,12 +11,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "pulse/PulseLoop.h"
 #include "qtaudio/QtApplication.h"
 #include "qtaudio/QtWaveDevices.h"
 #include "qtaudio/SignalMeasure.h"
@@ -33,6 +33,7 @@ constexpr double kToneHz = 1000;
 constexpr double kToneAmplitude = 16000;
 constexpr uint32_t kToneFrames = kRate; // 1 s, ending on the tone: a cut end would show
 constexpr int kStallMs = 5000;          // far more than the stall at a stream's start
+constexpr int kQuietMs = 300;           // nothing may happen in it: a notification due comes sooner
 
 int MsOf(uint32_t frames)
 {
@@ -111,7 +112,7 @@ TEST_F(QtWaveLoopTest, TheRecorderHearsThePlayedToneWhole)
     EXPECT_TRUE(play.IsPlaying()); // until its owner stops or closes it
     ASSERT_TRUE(WaitFor([&] { return Count(WaveNotifyLog::kInData) == 1; }, MsOf(kRecordFrames) + kStallMs));
     EXPECT_EQ(rec.RecordPosition(), kRecordFrames);
-    QTest::qWait(200); // nothing more may come
+    EXPECT_FALSE(WaitFor([&] { return m_log.events.size() > 2; }, kQuietMs)) << "nothing more may come";
     EXPECT_EQ(m_log.events.size(), 2u);
     EXPECT_EQ(play.PlayPosition(), kToneFrames);
 
@@ -206,7 +207,8 @@ TEST_F(QtWaveLoopTest, ResetStopsAtOnceAndTheBufferComesBack)
     EXPECT_LT(stoppedAt, kPlayFrames);
     EXPECT_EQ(Count(WaveNotifyLog::kOutDone), 0);
     ASSERT_TRUE(WaitFor([&] { return Count(WaveNotifyLog::kOutDone) == 1; }, 2000));
-    QTest::qWait(300);
+    EXPECT_FALSE(WaitFor([&] { return play.PlayPosition() != stoppedAt || Count(WaveNotifyLog::kOutDone) > 1; },
+                         kQuietMs));
     EXPECT_EQ(play.PlayPosition(), stoppedAt);
     EXPECT_EQ(Count(WaveNotifyLog::kOutDone), 1);
     EXPECT_EQ(Count(WaveNotifyLog::kInData), 1); // the re-armed pass is still running
@@ -222,7 +224,7 @@ TEST_F(QtWaveLoopTest, NotificationsOfDestroyedObjectsAreDropped)
     ASSERT_TRUE(WaitFor([&] { return gone->PlayPosition() > 0; }, kStallMs));
     gone->StopPlay(); // posts the notification ...
     gone.reset();     // ... which must not arrive
-    QTest::qWait(300);
+    EXPECT_FALSE(WaitFor([&] { return !m_log.events.empty(); }, kQuietMs));
     EXPECT_TRUE(m_log.events.empty());
 
     // The owner may destroy the object from inside its notification.
@@ -234,7 +236,7 @@ TEST_F(QtWaveLoopTest, NotificationsOfDestroyedObjectsAreDropped)
     };
     ASSERT_EQ(owned->Play(), kStartOk);
     ASSERT_TRUE(WaitFor([&] { return owned == nullptr; }, MsOf(2000) + kStallMs));
-    QTest::qWait(200);
+    EXPECT_FALSE(WaitFor([&] { return m_log.events.size() > 1; }, kQuietMs));
     EXPECT_EQ(m_log.events.size(), 1u);
 }
 
@@ -261,16 +263,14 @@ TEST_F(QtWaveLoopTest, LosingTheServerStillHandsBothBuffersBack)
     ASSERT_EQ(play.Play(), kStartOk);
     ASSERT_TRUE(WaitFor([&] { return play.PlayPosition() > 2000 && rec.RecordPosition() > 2000; }, kStallMs));
 
-    const std::string loop = std::string("'") + SORVEL_PULSE_LOOP + "' ";
-    const std::string dir = std::string(" '") + SORVEL_PULSE_DIR + "'";
-    ASSERT_EQ(std::system((loop + "stop" + dir).c_str()), 0);
+    ASSERT_TRUE(test::StopServer());
     const bool handedBack = WaitFor(
         [&] { return Count(WaveNotifyLog::kOutDone) == 1 && Count(WaveNotifyLog::kInData) == 1; }, 15000);
     const uint32_t played = play.PlayPosition();
     const uint32_t recorded = rec.RecordPosition();
     rec.CloseRecord();
     play.ClosePlay();
-    EXPECT_EQ(std::system((loop + "start" + dir).c_str()), 0);
+    EXPECT_TRUE(test::StartServer());
     EXPECT_TRUE(handedBack);
     EXPECT_GT(played, 2000u);
     EXPECT_LT(played, kFrames);

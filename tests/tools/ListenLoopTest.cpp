@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "pulse/PulseLoop.h"
 #include "shell/ScratchDir.h"
 #include "tools/ToolFiles.h"
 #include "tools/ToolProcess.h"
@@ -22,7 +23,11 @@ namespace {
 
 using test::ToolProcess;
 
-constexpr auto kStreamStart = std::chrono::milliseconds(1500); // a stream may stall when it opens
+// After the code's sound has ended, the tool has heard its end well within this; the code's
+// blank time is far longer.
+constexpr int kHeardMs = 700;
+// The tool held (SIGSTOP) as on a loaded machine, long enough for its watch tick to fall due.
+constexpr auto kHeld = std::chrono::milliseconds(300);
 
 class ListenLoopTest : public ::testing::Test {
   protected:
@@ -38,7 +43,8 @@ class ListenLoopTest : public ::testing::Test {
     {
         const std::string wav = m_dir / "code.wav";
         test::WriteWav(wav, test::TestSignal().Silence(300).Code(code, 100, 100, amplitude).Silence(300));
-        ASSERT_EQ(std::system(("paplay " + test::ShellQuote(wav)).c_str()), 0);
+        test::LoopPlayer player;
+        ASSERT_TRUE(player.Play(QString::fromStdString(wav)));
     }
 
     ScratchDir m_dir;
@@ -62,10 +68,10 @@ TEST_F(ListenLoopTest, TheStopSignalPrintsTheCodeInProgressWithItsName)
 
     ToolProcess tool({"listen", "--book", book, "--device", "LoopIn"});
     ASSERT_TRUE(tool.Started());
-    std::this_thread::sleep_for(kStreamStart);
+    ASSERT_TRUE(test::WaitUntilClientRecords()) << tool.Errors();
     Play("15");
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
     // Far less than the blank time after it: the code is still in progress.
+    EXPECT_FALSE(tool.WaitForLine(kHeardMs)) << tool.Output();
     EXPECT_EQ(tool.Output(), "");
     kill(tool.Pid(), SIGINT);
     EXPECT_EQ(tool.Finish(), 0) << tool.Errors();
@@ -81,9 +87,9 @@ TEST_F(ListenLoopTest, AStopSignalDueWithTheWatchTickStillExitsZero)
     // when it runs again: the stop must not be taken for the receiver failing.
     ToolProcess tool({"listen", "--device", "LoopIn"});
     ASSERT_TRUE(tool.Started());
-    std::this_thread::sleep_for(kStreamStart);
+    ASSERT_TRUE(test::WaitUntilClientRecords()) << tool.Errors();
     kill(tool.Pid(), SIGSTOP);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::this_thread::sleep_for(kHeld);
     kill(tool.Pid(), SIGINT);
     kill(tool.Pid(), SIGCONT);
     EXPECT_EQ(tool.Finish(), 0) << tool.Errors();
@@ -94,7 +100,7 @@ TEST_F(ListenLoopTest, ACodeIsPrintedOnceItsBlankTimeHasPassed)
 {
     ToolProcess tool({"listen", "--json", "--blank", "1"});
     ASSERT_TRUE(tool.Started());
-    std::this_thread::sleep_for(kStreamStart);
+    ASSERT_TRUE(test::WaitUntilClientRecords()) << tool.Errors();
     const auto before = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
     Play("*0#");
     ASSERT_TRUE(tool.WaitForLine(5000)) << "not printed while the reception runs: " << tool.Errors();
@@ -113,7 +119,7 @@ TEST_F(ListenLoopTest, TheStandardDetectorPrintsAQuietCodeOnceItsBlankTimeHasPas
 {
     ToolProcess tool({"listen", "--detector", "standard", "--blank", "1", "--device", "LoopIn"});
     ASSERT_TRUE(tool.Started());
-    std::this_thread::sleep_for(kStreamStart);
+    ASSERT_TRUE(test::WaitUntilClientRecords()) << tool.Errors();
     // About -40 dBFS per tone: below every trigger level of the program's receiver but "none".
     Play("2580", 330);
     ASSERT_TRUE(tool.WaitForLine(10000)) << tool.Errors();

@@ -6,12 +6,11 @@
 // Every wait has a limit; a stream may stall for about a second when it opens.
 #include <QCoreApplication>
 #include <QLineEdit>
-#include <QProcess>
 
 #include "common/FileDialog.h"
-#include "common/RunToEnd.h"
 #include "engine/SystemClock.h"
 #include "history/HistoryFixture.h"
+#include "pulse/PulseLoop.h"
 #include "qtaudio/QtWaveDevices.h"
 #include "qtengine/QtTimerService.h"
 #include "windows/browser/CVoiceBrowserDlg.h"
@@ -19,22 +18,7 @@
 namespace sorvel::test {
 namespace {
 
-constexpr int kStallMs = 3000;    // far more than the stall at a stream's start
-constexpr int kProcessMs = 20000; // a helper process's whole run
-
-QString Tool()
-{
-    return QStringLiteral(SORVEL_BUILD_DIR "/sorvel-dtmf");
-}
-
-void Finish(QProcess& process)
-{
-    process.terminate();
-    if (!process.waitForFinished(kProcessMs)) {
-        process.kill();
-        process.waitForFinished(2000);
-    }
-}
+constexpr int kTailMs = 300; // recorded after a playback's end: its last frames are in
 
 TEST(HistoryLoop, AReceivedRecordPlaysIntoTheLoopAndIsSavedAndBrowsed)
 {
@@ -66,13 +50,12 @@ TEST(HistoryLoop, AReceivedRecordPlaysIntoTheLoopAndIsSavedAndBrowsed)
     RunToEnd(Tool(), {"encode", "1590", "-o", code, "--mark", "300", "--blank", "200"});
     engine->StartReceive();
     ASSERT_TRUE(QTest::qWaitFor([&] { return engine->Pass().m_lWritePos > 0; }, kStallMs));
-    QProcess player;
-    player.start("paplay", {code});
-    ASSERT_TRUE(player.waitForStarted(kProcessMs));
+    LoopPlayer player;
+    ASSERT_TRUE(player.Start(code));
     const bool recorded = QTest::qWaitFor(
         [&] { return !engine->History().empty() && engine->History().front()->HasVoiceRecord(); },
         kProcessMs);
-    player.waitForFinished(kProcessMs);
+    EXPECT_TRUE(player.WaitForEnd());
     engine->StopReceive();
     ASSERT_TRUE(recorded) << "code so far: " << engine->Code();
     ASSERT_EQ(engine->History().front()->m_code, "1590");
@@ -83,17 +66,14 @@ TEST(HistoryLoop, AReceivedRecordPlaysIntoTheLoopAndIsSavedAndBrowsed)
     list->setCurrentRow(0);
 
     const QString heard = QString::fromStdString(scratch / "heard.wav");
-    QProcess recorder;
-    recorder.start("parecord",
-                   {"--rate=11025", "--channels=1", "--format=s16le", "--file-format=wav", heard});
-    ASSERT_TRUE(recorder.waitForStarted(kProcessMs));
-    QTest::qWait(kStallMs / 2); // past the recorder's own start
+    LoopRecording recording(heard);
+    ASSERT_TRUE(recording.Start());
     QTest::mouseClick(gui::FindControl<QPushButton>(window.get(), gui::CHistoryDlg::kPlayId), Qt::LeftButton);
     ASSERT_TRUE(window->IsPlaying());
     EXPECT_TRUE(QTest::qWaitFor([&] { return !window->IsPlaying(); }, kProcessMs));
     EXPECT_TRUE(gui::FindControl<QPushButton>(window.get(), gui::CHistoryDlg::kPlayId)->isEnabled());
-    QTest::qWait(500); // the tail reaches the recorder
-    Finish(recorder);
+    EXPECT_TRUE(recording.TakeTail(kTailMs));
+    recording.Stop();
     EXPECT_EQ(RunToEnd(Tool(), {"decode", heard}), "0\n");
 
     const std::string saved = scratch / "kept.wav";
@@ -128,9 +108,8 @@ TEST(HistoryLoop, AReceivedRecordPlaysIntoTheLoopAndIsSavedAndBrowsed)
     window.reset();
     engine.reset();
     SetWaveDevices(nullptr);
-    // Closed streams are deleted from the event loop and the server answers their closing a
-    // little later: both are let through before the test ends.
-    QTest::qWait(300);
+    // Every stream closed with the server before the test ends.
+    EXPECT_TRUE(WaitUntilStreamsClosed());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 

@@ -7,28 +7,21 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 
 #include "AppRun.h"
-#include "common/RunToEnd.h"
 #include "engine/EngineFlags.h"
 #include "form/CDtmfV.h"
+#include "pulse/PulseLoop.h"
 #include "qtaudio/QtWaveDevices.h"
 #include "res/DialogUnits.h"
 
 namespace sorvel::test {
 namespace {
 
-constexpr int kStallMs = 3000;
-constexpr int kProcessMs = 20000;
+constexpr int kTailMs = 300; // recorded after a playback's end: its last frames are in
 const std::string kLoopBook("\x01\x00\x04\x00Loop\x04\x00\x31\x35\x39\x30", 14);
-
-std::string Tool()
-{
-    return std::string(SORVEL_BUILD_DIR) + "/sorvel-dtmf";
-}
 
 TEST(ProgramLoop, ReceivesAPlayedCodeWithItsTitleAndSendsATypedOne)
 {
@@ -45,19 +38,17 @@ TEST(ProgramLoop, ReceivesAPlayedCodeWithItsTitleAndSendsATypedOne)
     auto* send = gui::FindControl<QPushButton>(&view, 118);
     ASSERT_TRUE(codeEdit && receive && send);
 
-    const std::string played = (run.Scratch().Path() / "played.wav").string();
-    RunToEnd(QString::fromStdString(Tool()),
-             {"encode", "1590", "-o", QString::fromStdString(played), "--mark", "100", "--blank", "100"});
+    const QString played = QString::fromStdString(run.Scratch() / "played.wav");
+    RunToEnd(Tool(), {"encode", "1590", "-o", played, "--mark", "100", "--blank", "100"});
 
     receive->click();
     ASSERT_TRUE(view.Engine().Mode() & MODE_RECEIVE);
     ASSERT_TRUE(QTest::qWaitFor([&] { return view.Engine().Pass().m_lWritePos > 0; }, kStallMs));
-    QProcess player;
-    player.start("paplay", {QString::fromStdString(played)});
-    ASSERT_TRUE(player.waitForStarted(kProcessMs));
+    LoopPlayer player;
+    ASSERT_TRUE(player.Start(played));
     EXPECT_TRUE(QTest::qWaitFor([&] { return codeEdit->text() == QStringLiteral("1590"); }, kProcessMs))
         << codeEdit->text().toStdString();
-    player.waitForFinished(kProcessMs);
+    EXPECT_TRUE(player.WaitForEnd());
     // The blank time ends the code: it is logged with the title the code book gives it.
     EXPECT_TRUE(QTest::qWaitFor([&] { return view.Engine().History().size() == 1; }, kProcessMs));
     ASSERT_EQ(view.Engine().History().size(), 1u);
@@ -66,12 +57,9 @@ TEST(ProgramLoop, ReceivesAPlayedCodeWithItsTitleAndSendsATypedOne)
     receive->click();
     ASSERT_FALSE(view.Engine().Mode() & MODE_RECEIVE);
 
-    const std::string recorded = (run.Scratch().Path() / "recorded.wav").string();
-    QProcess recorder;
-    recorder.start("parecord", {"--rate=11025", "--channels=1", "--format=s16le", "--file-format=wav",
-                                QString::fromStdString(recorded)});
-    ASSERT_TRUE(recorder.waitForStarted(kProcessMs));
-    QTest::qWait(kStallMs / 2); // past the recorder's own start
+    const QString recorded = QString::fromStdString(run.Scratch() / "recorded.wav");
+    LoopRecording recording(recorded);
+    ASSERT_TRUE(recording.Start());
 
     codeEdit->clear();
     codeEdit->setFocus();
@@ -80,14 +68,9 @@ TEST(ProgramLoop, ReceivesAPlayedCodeWithItsTitleAndSendsATypedOne)
     send->click();
     ASSERT_TRUE(view.Engine().Mode() & MODE_PLAY);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !(view.Engine().Mode() & MODE_PLAY); }, kProcessMs));
-    QTest::qWait(500); // the tail reaches the recorder
-    recorder.terminate();
-    if (!recorder.waitForFinished(kProcessMs)) {
-        recorder.kill();
-        recorder.waitForFinished(2000);
-    }
-    EXPECT_EQ(RunToEnd(QString::fromStdString(Tool()), {"decode", QString::fromStdString(recorded)}),
-              "*47#D\n");
+    EXPECT_TRUE(recording.TakeTail(kTailMs));
+    recording.Stop();
+    EXPECT_EQ(RunToEnd(Tool(), {"decode", recorded}), "*47#D\n");
 
     run.Exit();
     EXPECT_TRUE(run.Messages().Shown().empty());

@@ -1,0 +1,180 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The private PulseAudio loop (loop.sh) as the loop tests use it: the command-line tool run
+// to its end, helper processes that play into the loop and record its sink, the server
+// stopped and started again, and conditions on the server's streams to wait on.
+// A test binary gets SORVEL_PULSE_LOOP and SORVEL_PULSE_DIR from sorvel_use_pulse_loop.
+
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTest>
+#include <string>
+
+namespace sorvel::test {
+
+constexpr int kStallMs = 3000;    // far more than the stall at a stream's start
+constexpr int kProcessMs = 20000; // a helper process's whole run
+constexpr int kLoopRate = 11025;  // the loop's sink
+
+inline QString Tool()
+{
+    return QStringLiteral(SORVEL_BUILD_DIR "/sorvel-dtmf");
+}
+
+// Its standard output, or nothing, with a test failure, when it did not end well.
+inline std::string RunToEnd(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(kProcessMs)) {
+        p.kill();
+        p.waitForFinished(2000);
+        ADD_FAILURE() << program.toStdString() << " did not finish";
+        return {};
+    }
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << program.toStdString();
+    EXPECT_EQ(p.exitCode(), 0) << program.toStdString() << ": " << p.readAllStandardError().toStdString();
+    return p.readAllStandardOutput().toStdString();
+}
+
+// Ends a helper that runs until it is stopped.
+inline void Finish(QProcess& process)
+{
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.terminate();
+    if (!process.waitForFinished(kProcessMs)) {
+        process.kill();
+        process.waitForFinished(2000);
+    }
+}
+
+// pactl's answer, or nothing when it failed.
+inline QString Pactl(const QStringList& args)
+{
+    QProcess p;
+    p.start(QStringLiteral("pactl"), args);
+    if (!p.waitForFinished(kProcessMs) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        p.kill();
+        p.waitForFinished(2000);
+        return {};
+    }
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The streams clients have open with the server: the loop's own remapping of the sink's
+// monitor is not a client's.
+inline int ClientStreams()
+{
+    int n = 0;
+    for (const char* kind : {"sink-inputs", "source-outputs"})
+        n += static_cast<int>(Pactl({"list", "short", kind}).count(QStringLiteral("protocol-native.c")));
+    return n;
+}
+
+// A client records from the server and its stream runs (the sound played from now on reaches it).
+inline bool ClientRecording()
+{
+    const QStringList outputs = Pactl({"list", "source-outputs"}).split(QStringLiteral("Source Output #"));
+    for (const QString& output : outputs) {
+        if (output.contains(QStringLiteral("protocol-native.c")) && output.contains(QStringLiteral("Corked: no")))
+            return true;
+    }
+    return false;
+}
+
+// Closed streams are deleted from the event loop and the server answers their closing a
+// little later: waits, letting events through, until it has closed every one.
+inline bool WaitUntilStreamsClosed()
+{
+    return QTest::qWaitFor([] { return ClientStreams() == 0; }, kStallMs);
+}
+
+// Waits until a client's recording stream runs.
+inline bool WaitUntilClientRecords()
+{
+    return QTest::qWaitFor(ClientRecording, kProcessMs);
+}
+
+// The loop's server stopped, or started again, by loop.sh.
+inline bool StopServer()
+{
+    return QProcess::execute(QStringLiteral(SORVEL_PULSE_LOOP), {"stop", SORVEL_PULSE_DIR}) == 0;
+}
+inline bool StartServer()
+{
+    return QProcess::execute(QStringLiteral(SORVEL_PULSE_LOOP), {"start", SORVEL_PULSE_DIR}) == 0;
+}
+
+// A WAV file played into the loop by paplay, beside the test.
+class LoopPlayer {
+  public:
+    LoopPlayer() = default;
+    LoopPlayer(const LoopPlayer&) = delete;
+    LoopPlayer& operator=(const LoopPlayer&) = delete;
+    ~LoopPlayer() { Finish(m_process); }
+
+    bool Start(const QString& wav)
+    {
+        m_process.start(QStringLiteral("paplay"), {wav});
+        return m_process.waitForStarted(kProcessMs);
+    }
+    // Waits for the whole file to have been played.
+    bool WaitForEnd()
+    {
+        // An end already seen by the event loop: waitForFinished would say false.
+        if (m_process.state() != QProcess::NotRunning && !m_process.waitForFinished(kProcessMs))
+            return false;
+        return m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
+    }
+    // Start and WaitForEnd.
+    bool Play(const QString& wav) { return Start(wav) && WaitForEnd(); }
+
+  private:
+    QProcess m_process;
+};
+
+// The loop's sink recorded into a WAV file (mono, 16 bits, the sink's rate) by parecord.
+// At a short latency, so that the file grows as the sound comes, and so that the null sink
+// plays in short steps as a sound card does (asked for no short latency, it renders two
+// seconds ahead at a time, and every new stream waits for that).
+class LoopRecording {
+  public:
+    explicit LoopRecording(QString wav) : m_wav(std::move(wav)) {}
+    LoopRecording(const LoopRecording&) = delete;
+    LoopRecording& operator=(const LoopRecording&) = delete;
+    ~LoopRecording() { Stop(); }
+
+    // Starts it and waits for its first sound in the file.
+    bool Start()
+    {
+        m_process.start(QStringLiteral("parecord"),
+                        {"-d", "loop.monitor", QStringLiteral("--rate=%1").arg(kLoopRate), "--channels=1",
+                         "--format=s16le", "--file-format=wav", "--latency-msec=10", m_wav});
+        return m_process.waitForStarted(kProcessMs) &&
+               QTest::qWaitFor([this] { return Bytes() > kWavHeaderBytes; }, kStallMs);
+    }
+    // Waits until ms more of sound than the file holds now are in it: whatever was played
+    // before now has then reached it.
+    bool TakeTail(int ms)
+    {
+        const qint64 want = Bytes() + qint64{ms} * kLoopRate / 1000 * 2;
+        return QTest::qWaitFor([&] { return Bytes() >= want; }, ms + kStallMs);
+    }
+    // Ends the recording, leaving a whole WAV file.
+    void Stop() { Finish(m_process); }
+
+  private:
+    static constexpr qint64 kWavHeaderBytes = 44;
+
+    qint64 Bytes() const { return QFileInfo(m_wav).size(); }
+
+    QString m_wav;
+    QProcess m_process;
+};
+
+} // namespace sorvel::test
