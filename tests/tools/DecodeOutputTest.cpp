@@ -5,10 +5,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <chrono>
 #include <ostream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "shell/ScratchDir.h"
@@ -164,8 +162,8 @@ TEST_P(DecodeStopWithFilesPending, SaysHowManyWereNotDecoded)
                            test::Le32(0xFFFFFFFF)));
     ASSERT_TRUE(tool.Write(TestSignal().Silence(500).Code("4#").Silence(500).Samples()));
     ASSERT_TRUE(tool.WaitForLine(10000)) << tool.Errors();
-    // The stream stays open; the signal comes once the samples are surely read.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    // The stream stays open; the signal comes once the samples are taken in.
+    ASSERT_TRUE(tool.WaitUntilInputTaken(10000));
     kill(tool.Pid(), GetParam());
     EXPECT_EQ(tool.Finish(), 128 + GetParam());
     EXPECT_EQ(tool.Output(), "147\n4#\n");

@@ -81,8 +81,8 @@ TEST_P(DecodeStreamStop, PrintsTheCodeInProgressAndExitsZero)
     ASSERT_TRUE(tool.Started());
     // Far less silence after the code than the blank time: only the stop can end it.
     ASSERT_TRUE(tool.Write(TestSignal().Silence(1000).Code("4#").Silence(500).Samples()));
-    // The stream stays open; the signal comes once the samples are surely read.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    // The stream stays open; the signal comes once the samples are taken in.
+    ASSERT_TRUE(tool.WaitUntilInputTaken(10000));
     EXPECT_EQ(tool.Output(), "");
     kill(tool.Pid(), GetParam());
     EXPECT_EQ(tool.Finish(), 0);

@@ -7,13 +7,16 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace sorvel::test {
@@ -109,6 +112,19 @@ class ToolProcess {
         return true;
     }
 
+    // Waits up to timeoutMs until the tool has read everything written to its standard input
+    // and every thread of it sleeps: what it was given is taken in, and it waits for more.
+    bool WaitUntilInputTaken(int timeoutMs) const
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (!InputTaken()) {
+            if (std::chrono::steady_clock::now() >= until)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5)); // the poll's step
+        }
+        return true;
+    }
+
     // Reads to the end of the output and waits for the exit; the exit code, -1 when killed.
     int Finish()
     {
@@ -148,6 +164,23 @@ class ToolProcess {
     }
 
   private:
+    bool InputTaken() const
+    {
+        int unread = 0;
+        if (m_in < 0 || ioctl(m_in, FIONREAD, &unread) != 0 || unread > 0)
+            return false;
+        std::error_code error;
+        for (const auto& task : std::filesystem::directory_iterator(
+                 "/proc/" + std::to_string(m_pid) + "/task", error)) {
+            std::ifstream stat(task.path() / "stat");
+            const std::string line((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+            const std::size_t name = line.rfind(')'); // the state follows the thread's name
+            if (name == std::string::npos || line.size() < name + 3 || line[name + 2] != 'S')
+                return false;
+        }
+        return !error;
+    }
+
     bool ReadSome(int timeoutMs)
     {
         pollfd p{m_out, POLLIN, 0};

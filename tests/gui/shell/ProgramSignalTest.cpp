@@ -3,10 +3,13 @@
 // closes as its menu's exit does and leaves its settings and code book saved.
 #include <gtest/gtest.h>
 
+#include <sys/syscall.h>
+
 #include <QProcess>
 #include <QTest>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 
 #include "shell/ScratchDir.h"
 
@@ -21,6 +24,21 @@ struct SignalCase {
     int number;
     bool firstRun; // no code book yet: its "not found" box is open when the signal comes
 };
+
+// The process's main thread sleeps waiting for events: it has reached an event loop (its
+// window's, or the first-run box's).
+bool WaitsForEvents(qint64 pid)
+{
+    std::ifstream syscall("/proc/" + std::to_string(pid) + "/syscall");
+    long number = -1;
+    if (!(syscall >> number))
+        return false;
+#ifdef SYS_poll
+    if (number == SYS_poll)
+        return true;
+#endif
+    return number == SYS_ppoll;
+}
 
 void PrintTo(const SignalCase& c, std::ostream* os)
 {
@@ -51,7 +69,7 @@ TEST_P(ProgramSignal, EndsTheProgramWithEverythingSaved)
     ASSERT_TRUE(program.waitForStarted(kWaitMs));
     // A first run writes its profile after the handlers are in place; then it runs.
     ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(profile); }, kWaitMs));
-    QTest::qWait(500);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return WaitsForEvents(program.processId()); }, kWaitMs));
     ASSERT_EQ(program.state(), QProcess::Running) << program.readAllStandardError().toStdString();
     std::filesystem::remove(profile); // so that only the shutdown save can bring it back
 
