@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QProcess>
 #include <QTest>
 #include <cstdlib>
 #include <filesystem>
@@ -20,6 +19,7 @@
 #include "engine/EngineMessages.h"
 #include "engine/FakeEngineHost.h"
 #include "engine/SystemClock.h"
+#include "pulse/PulseLoop.h"
 #include "qtaudio/QtApplication.h"
 #include "qtaudio/QtWaveDevices.h"
 #include "qtengine/QtTimerService.h"
@@ -28,10 +28,13 @@
 namespace sorvel {
 namespace {
 
-constexpr int kStallMs = 3000;    // far more than the stall at a stream's start
-constexpr int kLossMs = 15000;    // the devices notice a server that has gone
-constexpr int kReturnMs = 15000;  // Qt's sound system finds a server that has come back
-constexpr int kProcessMs = 20000; // a helper process's whole run
+using test::kProcessMs;
+using test::kStallMs;
+using test::RunToEnd;
+using test::Tool;
+
+constexpr int kLossMs = 15000;   // the devices notice a server that has gone
+constexpr int kReturnMs = 15000; // Qt's sound system finds a server that has come back
 
 // A loop server of this process's own, made before the Qt application so that Qt's sound
 // system connects to it, and gone after the last test.
@@ -54,7 +57,8 @@ class PrivateLoop : public ::testing::Environment {
     }
     bool Run(const std::string& action) const
     {
-        return std::system(("'" SORVEL_PULSE_LOOP "' " + action + " '" + m_dir + "' >/dev/null").c_str()) == 0;
+        const QString dir = QString::fromStdString(m_dir);
+        return action == "stop" ? test::StopServer(dir) : test::StartServer(dir);
     }
 
   private:
@@ -64,25 +68,6 @@ class PrivateLoop : public ::testing::Environment {
 PrivateLoop* const g_loop = static_cast<PrivateLoop*>(::testing::AddGlobalTestEnvironment(new PrivateLoop));
 const ::testing::Environment* const g_app =
     ::testing::AddGlobalTestEnvironment(new test::QtApplication("engine_server_loss_tests"));
-
-std::string Tool()
-{
-    return std::string(SORVEL_BUILD_DIR) + "/sorvel-dtmf";
-}
-
-bool RunToEnd(const QString& program, const QStringList& args, std::string* out = nullptr)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(kProcessMs)) {
-        p.kill();
-        p.waitForFinished(2000);
-        return false;
-    }
-    if (out)
-        *out = p.readAllStandardOutput().toStdString();
-    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
 
 class EngineServerLossTest : public ::testing::Test {
   protected:
@@ -170,40 +155,26 @@ TEST_F(EngineServerLossTest, ReceptionAndSendingEndWithAMessageAndWorkAgainOnceT
     ASSERT_TRUE(g_loop->Run("start"));
 
     // Back: a code played into the loop is received ...
-    const std::string played = (m_scratch.Path() / "played.wav").string();
-    ASSERT_TRUE(RunToEnd(QString::fromStdString(Tool()), {"encode", "1590", "-o", QString::fromStdString(played),
-                                                           "--mark", "100", "--blank", "100"}));
+    const QString played = QString::fromStdString(m_scratch / "played.wav");
+    RunToEnd(Tool(), {"encode", "1590", "-o", played, "--mark", "100", "--blank", "100"});
+    ASSERT_FALSE(HasFailure());
     ASSERT_TRUE(ReceiveUntilRecording());
-    ASSERT_TRUE(RunToEnd("paplay", {QString::fromStdString(played)}));
+    ASSERT_TRUE(test::LoopPlayer().Play(played));
     EXPECT_TRUE(QTest::qWaitFor([&] { return m_engine->Code() == "1590"; }, kProcessMs)) << m_engine->Code();
     m_engine->StopReceive();
     ASSERT_FALSE(m_engine->History().empty());
     EXPECT_EQ(m_engine->History().back()->m_code, "1590");
 
     // ... and a code sent is heard whole on the loop.
-    const std::string recorded = (m_scratch.Path() / "recorded.wav").string();
-    QProcess recorder;
-    recorder.start("parecord", {"--rate=11025", "--channels=1", "--format=s16le", "--file-format=wav",
-                                QString::fromStdString(recorded)});
-    ASSERT_TRUE(recorder.waitForStarted(kProcessMs));
-    const auto size = [&] {
-        std::error_code ignored;
-        return std::filesystem::file_size(recorded, ignored);
-    };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return size() != static_cast<std::uintmax_t>(-1) && size() > 44; }, kStallMs));
+    const QString recorded = QString::fromStdString(m_scratch / "recorded.wav");
+    test::LoopRecording recording(recorded);
+    ASSERT_TRUE(recording.Start());
     ASSERT_TRUE(SendUntilPlaying("*47#D"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !Playing(); }, kProcessMs));
     // Half a second more of recording, so that the end of the send is in the file.
-    const std::uintmax_t atEnd = size();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return size() > atEnd + 11025; }, kStallMs));
-    recorder.terminate();
-    if (!recorder.waitForFinished(kProcessMs)) {
-        recorder.kill();
-        recorder.waitForFinished(2000);
-    }
-    std::string decoded;
-    EXPECT_TRUE(RunToEnd(QString::fromStdString(Tool()), {"decode", QString::fromStdString(recorded)}, &decoded));
-    EXPECT_EQ(decoded, "*47#D\n");
+    EXPECT_TRUE(recording.TakeTail(500));
+    recording.Stop();
+    EXPECT_EQ(RunToEnd(Tool(), {"decode", recorded}), "*47#D\n");
     EXPECT_TRUE(m_host.messages.empty()) << m_host.messages.front().text;
 }
 

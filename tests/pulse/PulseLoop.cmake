@@ -17,10 +17,16 @@ set(SORVEL_PULSE_DIR ${CMAKE_BINARY_DIR}/pulse-runtime)
 set(SORVEL_PULSE_ENV "XDG_RUNTIME_DIR=${SORVEL_PULSE_DIR};PULSE_SERVER=unix:${SORVEL_PULSE_DIR}/pulse/native")
 set(SORVEL_PULSE_LOOP ${CMAKE_SOURCE_DIR}/tests/pulse/loop.sh)
 
-function(sorvel_use_pulse_loop target)
+# A binary with a server of its own (no fixture) takes only the helpers:
+#   sorvel_use_pulse_helpers(my_e2e_tests)
+function(sorvel_use_pulse_helpers target)
   target_compile_definitions(${target} PRIVATE SORVEL_PULSE_LOOP="${SORVEL_PULSE_LOOP}"
                                                SORVEL_PULSE_DIR="${SORVEL_PULSE_DIR}")
   target_link_libraries(${target} PRIVATE Qt6::Core Qt6::Test)
+endfunction()
+
+function(sorvel_use_pulse_loop target)
+  sorvel_use_pulse_helpers(${target})
   # The tests of a gtest binary are only known when CTest runs, so the properties are set
   # by a script CTest reads after the discovered list (<target>_TESTS).
   set(script ${CMAKE_CURRENT_BINARY_DIR}/${target}_pulse_loop.cmake)

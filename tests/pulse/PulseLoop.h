@@ -100,14 +100,15 @@ inline bool WaitUntilClientRecords()
     return QTest::qWaitFor(ClientRecording, kProcessMs);
 }
 
-// The loop's server stopped, or started again, by loop.sh.
-inline bool StopServer()
+// A loop server stopped, or started again, by loop.sh: the shared one of the tests, unless
+// a directory of another is given.
+inline bool StopServer(const QString& dir = QStringLiteral(SORVEL_PULSE_DIR))
 {
-    return QProcess::execute(QStringLiteral(SORVEL_PULSE_LOOP), {"stop", SORVEL_PULSE_DIR}) == 0;
+    return QProcess::execute(QStringLiteral(SORVEL_PULSE_LOOP), {"stop", dir}) == 0;
 }
-inline bool StartServer()
+inline bool StartServer(const QString& dir = QStringLiteral(SORVEL_PULSE_DIR))
 {
-    return QProcess::execute(QStringLiteral(SORVEL_PULSE_LOOP), {"start", SORVEL_PULSE_DIR}) == 0;
+    return QProcess::execute(QStringLiteral(SORVEL_PULSE_LOOP), {"start", dir}) == 0;
 }
 
 // A WAV file played into the loop by paplay, beside the test.
