@@ -5,37 +5,17 @@
  * usage: gen_keypad SEED SECONDS RATE TONE_MS GAP_MS LOW_DBFS HIGH_DBFS LOW_FACTOR HIGH_FACTOR
  *                   OUT.wav DIGITS.txt
  *
- * Independent of the program's own synthesiser. LOW_DBFS and HIGH_DBFS are the levels of the
- * low-group and high-group sines (a full-scale sine is 0 dBFS), so HIGH - LOW is the twist;
- * the factors move each group's frequencies (1.02 is 2 % high, as a recorder running fast).
- * Every tone starts at a random phase and is switched without a ramp.
+ * LOW_DBFS and HIGH_DBFS are the levels of the low-group and high-group sines (a full-scale
+ * sine is 0 dBFS), so HIGH - LOW is the twist; the factors move each group's frequencies
+ * (1.02 is 2 % high, as a recorder running fast). Every tone starts at a random phase and is
+ * switched without a ramp.
  */
 #include <math.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 
-static const double kRowHz[4] = {697.0, 770.0, 852.0, 941.0};
-static const double kColHz[4] = {1209.0, 1336.0, 1477.0, 1633.0};
-static const char kKeys[4][4] = {
-    {'1', '2', '3', 'A'}, {'4', '5', '6', 'B'}, {'7', '8', '9', 'C'}, {'*', '0', '#', 'D'}};
-
-/* xorshift64*: small and fixed, so a seed gives the same file everywhere. */
-static uint64_t g_state;
-
-static uint32_t NextRandom(void)
-{
-    g_state ^= g_state >> 12;
-    g_state ^= g_state << 25;
-    g_state ^= g_state >> 27;
-    return (uint32_t)((g_state * 2685821657736338717ULL) >> 32);
-}
-
-static void PutLe(unsigned char* p, uint32_t v, int bytes)
-{
-    for (int i = 0; i < bytes; ++i)
-        p[i] = (unsigned char)((v >> (8 * i)) & 0xff);
-}
+#include "dtmf_wav.h"
 
 int main(int argc, char** argv)
 {
@@ -68,25 +48,13 @@ int main(int argc, char** argv)
         fprintf(stderr, "gen_keypad: cannot create the output files\n");
         return 1;
     }
-    unsigned char h[44] = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' '};
-    PutLe(h + 4, 36 + (uint32_t)frames * 2, 4);
-    PutLe(h + 16, 16, 4);
-    PutLe(h + 20, 1, 2); /* PCM */
-    PutLe(h + 22, 1, 2); /* mono */
-    PutLe(h + 24, (uint32_t)rate, 4);
-    PutLe(h + 28, (uint32_t)rate * 2, 4);
-    PutLe(h + 32, 2, 2);
-    PutLe(h + 34, 16, 2);
-    h[36] = 'd', h[37] = 'a', h[38] = 't', h[39] = 'a';
-    PutLe(h + 40, (uint32_t)frames * 2, 4);
-    if (fwrite(h, 1, sizeof h, wav) != sizeof h) {
+    if (WriteWavHeader(wav, (uint32_t)rate, (uint32_t)frames) != 0) {
         fprintf(stderr, "gen_keypad: write failed\n");
         return 1;
     }
-    g_state = seed ? seed : 1; /* xorshift must not start at 0 */
+    SeedRandom(seed);
     const double twoPi = 2.0 * acos(-1.0);
     const double al = 32767.0 * pow(10.0, lowDb / 20.0), ah = 32767.0 * pow(10.0, highDb / 20.0);
-    unsigned char b[2];
     for (size_t d = 0; d < digits; ++d) {
         const uint32_t key = NextRandom() % 16;
         const double pl = twoPi * (NextRandom() / 4294967296.0), ph = twoPi * (NextRandom() / 4294967296.0);
@@ -94,8 +62,8 @@ int main(int argc, char** argv)
         for (size_t n = 0; n < toneFrames + gapFrames; ++n) {
             const double t = (double)n / (double)rate;
             const double v = n < toneFrames ? al * sin(twoPi * fl * t + pl) + ah * sin(twoPi * fh * t + ph) : 0.0;
-            PutLe(b, (uint16_t)(int16_t)lrint(v), 2);
-            if (fwrite(b, 1, 2, wav) != 2) {
+            const int16_t sample = (int16_t)lrint(v);
+            if (WriteSamples(wav, &sample, 1) != 0) {
                 fprintf(stderr, "gen_keypad: write failed\n");
                 return 1;
             }
