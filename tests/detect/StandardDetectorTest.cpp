@@ -119,23 +119,26 @@ const LimitCase kLimitCases[] = {
     {"Noise_0dB", [](uint32_t r) { return AllKeys(r, KeypadTone{}).AddNoise(0, 4); }, kKeys, 2},
 };
 
-// Every key for 200 ms, 0.4 % high (too far off to count as exact), beside a 150 Hz hum as strong
-// as the pair, so the pair holds about half of each block's energy: too little to be clear.
-KeypadSignal UnderHum(uint32_t rate, double waver)
+// Every key, each tone factor off its frequency, beside a 150 Hz hum as strong as the pair: the
+// pair holds about half of each block's energy, too little to be clear.
+KeypadSignal UnderHum(uint32_t rate, double factor, double ms, double waver = 0)
 {
-    KeypadTone t = Offset(1.004, 1.004);
-    t.ms = 200;
+    KeypadTone t = Offset(factor, factor);
+    t.ms = ms;
     t.lowDb = t.highDb = -13;
     t.waver = waver;
     t.waverHz = 40;
     return AllKeys(rate, t).AddHum(150, 0);
 }
 
-// The speech guard's rule for a pair whose phase steps stay steady: it takes such a pair, and
-// still refuses one whose pitch wavers as a voice's does, with the same offset and share.
+// The speech guard's ways through for such a pair: steady phase steps at 0.4 % off (too far to be
+// exact), or a steady pair 0.65 % off that lasts as a key press does. A pitch that wavers as a
+// voice's does, or a pair too short to count as held, is still refused.
 const LimitCase kSpeechGuardCases[] = {
-    {"SteadyUnderHum", [](uint32_t r) { return UnderHum(r, 0); }, kKeys},
-    {"WaveringUnderHum", [](uint32_t r) { return UnderHum(r, 0.0175); }, ""},
+    {"Steady60msUnderHum", [](uint32_t r) { return UnderHum(r, 1.004, 60); }, kKeys},
+    {"Wavering200msUnderHum", [](uint32_t r) { return UnderHum(r, 1.004, 200, 0.0175); }, ""},
+    {"Held100msUnderHum", [](uint32_t r) { return UnderHum(r, 1.0065, 100); }, kKeys},
+    {"Held55msUnderHum", [](uint32_t r) { return UnderHum(r, 1.0065, 55); }, ""},
 };
 
 class StandardLimitsTest : public ::testing::TestWithParam<std::tuple<LimitCase, uint32_t>> {

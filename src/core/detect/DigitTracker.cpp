@@ -31,8 +31,14 @@ constexpr double kExactShareMin = 0.42;
 constexpr double kSteadyOffset = 0.005;
 constexpr double kSteadyShareMin = 0.40;
 constexpr double kSteadinessMin = 0.95; // |sum of the phase steps| over the sum of their sizes
+// A pair that lasts as long as a key press and stays steady is taken though speech covers part of
+// it and lowers its share and lead: speech seldom holds two such tones that long.
+constexpr double kHeldToneSeconds = 0.065;
+constexpr double kHeldOffset = 0.008;
+constexpr double kHeldSteadinessMin = 0.93;
+constexpr double kHeldGroupDbMin = 7.0;
 constexpr double kFloorToleranceDb = 1.0; // a tone measured this far under the floor is at it
-constexpr int kMinHits = 2;
+constexpr int kMinHits = 3; // blocks holding the pair: a 40 ms tone fills five
 constexpr int kMaxMisses = 5; // blocks without the pair that still count as a break, not a pause
 
 double Db(double ratio)
@@ -197,13 +203,15 @@ void DigitTracker::Finish()
     const double share = t.shareSum / t.hits, groupDb = t.groupDbSum / t.hits;
     const bool clear = share >= kToneShareMin;
     const bool exact = offset <= kExactOffset && share >= kExactShareMin;
-    const auto steadiness = [](std::complex<double> sum, double size) {
+    const auto steadinessOf = [](std::complex<double> sum, double size) {
         return size > 0.0 ? std::abs(sum) / size : 0.0;
     };
-    const bool steady = offset <= kSteadyOffset && share >= kSteadyShareMin &&
-                        (steadiness(t.rowTurn, t.rowTurnSize) + steadiness(t.colTurn, t.colTurnSize)) / 2.0 >=
-                            kSteadinessMin;
-    if (groupDb < kToneGroupDbMin || !(clear || exact || steady))
+    const double steadiness =
+        (steadinessOf(t.rowTurn, t.rowTurnSize) + steadinessOf(t.colTurn, t.colTurnSize)) / 2.0;
+    const bool steady = offset <= kSteadyOffset && share >= kSteadyShareMin && steadiness >= kSteadinessMin;
+    const bool held = end - start >= kHeldToneSeconds * m_rate && offset <= kHeldOffset &&
+                      steadiness >= kHeldSteadinessMin && groupDb >= kHeldGroupDbMin;
+    if (!held && (groupDb < kToneGroupDbMin || !(clear || exact || steady)))
         return;
 
     // Levels with the filter's loss at the measured offset put back; a full-scale sine is 0 dBFS.
