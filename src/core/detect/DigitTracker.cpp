@@ -92,10 +92,7 @@ void DigitTracker::AddHalf(const HalfSpectrum& cur)
         return;
     }
     Block block;
-    for (std::size_t k = 0; k < kToneCount; ++k) {
-        const std::complex<float> full = m_prev.bin[k] + m_bank.HalfStep(k) * cur.bin[k];
-        block.power[k] = std::norm(std::complex<double>(full));
-    }
+    m_bank.BlockPower(m_prev, cur, block.power);
     block.energy = static_cast<double>(m_prev.energy) + cur.energy;
     const int pair = Classify(block);
 

@@ -17,6 +17,21 @@ ToneBank::ToneBank(double rate, uint32_t halfLength) : m_half(halfLength)
         m_endTurn[k] = std::polar(1.0f, static_cast<float>(-w * (halfLength - 1)));
         m_lastStep[k] = std::polar(1.0f, static_cast<float>(-w * halfLength));
         m_halfStep[k] = m_lastStep[k];
+        m_halfStepRe[k] = m_halfStep[k].real();
+        m_halfStepIm[k] = m_halfStep[k].imag();
+    }
+}
+
+// The complex product written out: the same roundings as std::complex's, without its check for
+// NaN, which finite bins never need and which keeps the tones from going side by side.
+void ToneBank::BlockPower(const HalfSpectrum& first, const HalfSpectrum& second,
+                          std::array<double, kToneCount>& power) const
+{
+    for (std::size_t k = 0; k < kToneCount; ++k) {
+        const float re = second.bin[k].real(), im = second.bin[k].imag();
+        const float fullRe = first.bin[k].real() + (m_halfStepRe[k] * re - m_halfStepIm[k] * im);
+        const float fullIm = first.bin[k].imag() + (m_halfStepRe[k] * im + m_halfStepIm[k] * re);
+        power[k] = static_cast<double>(fullRe) * fullRe + static_cast<double>(fullIm) * fullIm;
     }
 }
 
@@ -115,7 +130,12 @@ template <class Lanes, std::size_t Halves>
     Lanes c[kGroups], c2[kGroups];
     std::memcpy(c, coef, sizeof c);
     std::memcpy(c2, coef2, sizeof c2);
-    Lanes s1[Halves][kGroups]{}, s2[Halves][kGroups]{};
+    // Zeroed one by one: zeroing the arrays whole becomes a slow string store before every call.
+    Lanes s1[Halves][kGroups], s2[Halves][kGroups];
+    for (std::size_t h = 0; h < Halves; ++h) {
+        for (std::size_t g = 0; g < kGroups; ++g)
+            s1[h][g] = s2[h][g] = Lanes{};
+    }
     const std::size_t pairs = half / 2;
     for (std::size_t i = 0; i < pairs; ++i) {
         for (std::size_t h = 0; h < Halves; ++h) {
@@ -143,14 +163,20 @@ template <class Lanes, std::size_t Halves>
         std::memcpy(s + (2 * h + 1) * kToneCount, s2[h], sizeof s2[h]);
     }
     // The energies in a loop of their own: beside the filters they would not stay in registers.
-    float e[2 * Halves]{};
+    // One lane for each half's even and each half's odd samples, each summed in turn as alone.
+    static_assert(sizeof(Lanes) == 2 * Halves * sizeof(float));
+    Lanes sums{};
     for (std::size_t i = 0; i < pairs; ++i) {
-        for (std::size_t h = 0; h < Halves; ++h) {
-            const float x0 = x[h * half + 2 * i], x1 = x[h * half + 2 * i + 1];
-            e[2 * h] += x0 * x0;
-            e[2 * h + 1] += x1 * x1;
-        }
+        float pair[2 * Halves];
+        for (std::size_t h = 0; h < Halves; ++h)
+            std::memcpy(pair + 2 * h, x + h * half + 2 * i, 2 * sizeof(float));
+        Lanes v;
+        std::memcpy(&v, pair, sizeof v);
+        sums += v * v;
     }
+    float e[2 * Halves];
+    for (std::size_t k = 0; k < 2 * Halves; ++k)
+        e[k] = sums[k];
     for (std::size_t h = 0; h < Halves; ++h) {
         if (half % 2 != 0)
             e[2 * h] += x[h * half + half - 1] * x[h * half + half - 1];

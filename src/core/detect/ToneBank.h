@@ -32,6 +32,11 @@ class ToneBank {
 
     void Process(const float* samples, std::size_t count, const HalfSink& sink);
 
+    // |X|^2 of each tone over the full block that a half and the next one make: the first
+    // half's value plus the second's times HalfStep, in float, squared in double.
+    void BlockPower(const HalfSpectrum& first, const HalfSpectrum& second,
+                    std::array<double, kToneCount>& power) const;
+
   private:
     void StepPairs(const float* first, const float* second, std::size_t pairs);
     void StepOne(float x);
@@ -47,6 +52,7 @@ class ToneBank {
     std::array<std::complex<float>, kToneCount> m_endTurn{};  // e^{-jw(H-1)}
     std::array<std::complex<float>, kToneCount> m_lastStep{}; // e^{-jw(H-1)} e^{-jw}
     std::array<std::complex<float>, kToneCount> m_halfStep{};
+    std::array<float, kToneCount> m_halfStepRe{}, m_halfStepIm{}; // the same, apart for the vectoriser
     std::array<float, kToneCount> m_s1{};
     std::array<float, kToneCount> m_s2{};
     float m_energy = 0.0f;    // of the first samples of pairs and of lone samples
