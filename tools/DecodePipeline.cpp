@@ -22,6 +22,7 @@ constexpr uint32_t kLiveRingSpare = 2;
 constexpr uint32_t kReadPiece = 1 << 16;     // samples per read
 constexpr uint32_t kAnalysisPiece = 1 << 14; // samples per read while the analysis follows
 constexpr std::size_t kFramesPerRead = 8192; // at the input's own rate
+constexpr std::size_t kSamplesPerRead16 = 1 << 15; // read straight into place: fewer, longer reads
 
 // A worker's sample buffer, kept from file to file and only ever grown: taking fresh memory
 // for every file costs more than analysing it once several threads fault pages in at once.
@@ -231,7 +232,7 @@ bool DecodePipeline::RunChannels(const std::string& path, std::string& error)
     // One channel of 16-bit samples goes to its decoder as read: floats would only cost time.
     const bool as16Bit = channels == 1 && source->Holds16Bit();
     std::vector<float> frames(as16Bit ? 0 : kFramesPerRead * std::size_t{channels});
-    std::vector<int16_t> samples(as16Bit ? kFramesPerRead : 0);
+    std::vector<int16_t> samples(as16Bit ? kSamplesPerRead16 : 0);
     {
         std::lock_guard<std::mutex> hold(m_lock);
         if (!StartChannels(*source, error)) {
@@ -245,7 +246,7 @@ bool DecodePipeline::RunChannels(const std::string& path, std::string& error)
             if (m_bFinished)
                 return true;
         }
-        const long got = as16Bit ? source->Read16(samples.data(), kFramesPerRead)
+        const long got = as16Bit ? source->Read16(samples.data(), kSamplesPerRead16)
                                  : source->Read(frames.data(), kFramesPerRead);
         std::lock_guard<std::mutex> hold(m_lock);
         if (m_bFinished)

@@ -14,6 +14,8 @@ constexpr double kGroupRatio = 3.98;       // 6 dB: the strongest tone of a grou
 constexpr double kPairShareMin = 0.35;     // the pair's share of the block's energy (speech guard)
 constexpr double kBlockTwist = 19.95; // 13 dB either way, before offsets are corrected for
 constexpr double kBlockFloorSlackDb = 6.0; // a block holding part of a tone at the floor still counts
+// The block energy's bound on a tone, this many times under the floor: the block holds none.
+constexpr double kQuietMargin = 4.0;
 // Tone tests, over the whole tone.
 constexpr double kMinToneSeconds = 0.031; // 40 ms taken, 23 ms refused
 constexpr double kMaxOffset = 0.028;      // relative: 2 % taken, 3.5 % refused
@@ -92,9 +94,13 @@ void DigitTracker::AddHalf(const HalfSpectrum& cur)
         return;
     }
     Block block;
-    m_bank.BlockPower(m_prev, cur, block.power);
     block.energy = static_cast<double>(m_prev.energy) + cur.energy;
-    const int pair = Classify(block);
+    // Over 2H samples no tone's |X|^2 exceeds 2H times their energy: in a block this quiet (with
+    // room to spare for rounding) every tone is under the floor, and Classify would refuse it.
+    const bool quiet = 2.0 * m_half * block.energy * kQuietMargin < m_floorPower;
+    if (!quiet)
+        m_bank.BlockPower(m_prev, cur, block.power);
+    const int pair = quiet ? -1 : Classify(block);
 
     if (m_open && pair != m_tone.row * 4 + m_tone.col) {
         if (m_misses == 0) {
