@@ -35,7 +35,9 @@ BookCommands::BookCommands(QWidget& owner, sorvel::CDtmfD& document, sorvel::CDt
 
 std::vector<FormCommand> BookCommands::Commands()
 {
-    const auto neitherPlayingNorReceiving = [this] { return !(m_engine.Mode() & (MODE_PLAY | MODE_RECEIVE)); };
+    const auto neitherPlayingNorReceiving = [this] {
+        return !(m_engine.Mode() & (MODE_PLAY | MODE_RECEIVE));
+    };
     return {
         {ID_ADD, IDC_ADD, [this] { Add(); }},
         {ID_DELETE, IDC_DELETE, [this] { Delete(); }},
@@ -114,8 +116,9 @@ void BookCommands::Delete()
         EntryForCommand(QStringLiteral("削除する項目が選択されていません"));
     if (position) {
         const sorvel::CDdata& entry = m_document.GetEntry(*position);
-        const QString question = QStringLiteral("データを削除します\nタイトル: ") + FromCp932(entry.m_strTitle) +
-                                 QStringLiteral("\nコード　: ") + FromCp932(entry.m_strSendCode);
+        const QString question = QStringLiteral("データを削除します\nタイトル: ") +
+                                 FromCp932(entry.m_strTitle) + QStringLiteral("\nコード　: ") +
+                                 FromCp932(entry.m_strSendCode);
         if (MessageBox::Show(&m_owner, question, QStringLiteral("データ削除"), BoxIcon::kNone,
                              BoxButtons::kOkCancel) == BoxAnswer::kOk) {
             m_document.RemoveEntry(*position);

@@ -104,17 +104,15 @@ std::vector<FormCommand> CDtmfV::CommandRows()
     const auto help = [this](const char* page) {
         return [this, page] { ShowHelp(window(), QString::fromLatin1(page)); };
     };
-    std::vector<FormCommand> rows = m_pKeypad->Commands();
-    for (std::vector<FormCommand> piece : {m_pCodeCommands->Commands(), m_pBook->Commands()})
+    std::vector<FormCommand> rows;
+    for (const std::vector<FormCommand>& piece :
+         {m_pKeypad->Commands(), m_pCodeCommands->Commands(), m_pBook->Commands(), m_pWindows->Commands()})
         rows.insert(rows.end(), piece.begin(), piece.end());
     const std::vector<FormCommand> own = {
         {ID_ENTER, 0, [this] { OnEnterKey(); }},
         {ID_SEND, IDC_SEND, [this] { m_pEngine->OnSendButton(); }},
         {ID_RECEIVE, IDC_RECEIVE, [this] { m_pEngine->StartReceive(); }},
         {ID_DIRECT, IDC_DIRECT, [this] { m_pEngine->OnDirectButton(); }},
-        {ID_MONITOR, IDC_MONITOR, [this] { m_pWindows->OnMonitorButton(); }},
-        {ID_HISTORY, IDC_HISTORY, [this] { m_pWindows->OnHistoryButton(); }},
-        {ID_VOICE_BROWSER, 0, [this] { m_pWindows->OnVoiceBrowser(); }},
         {ID_SETUP, 0, [this] { OnSettings(); }, idle},
         {ID_ANALYSE_WAVE, 0, [this] { m_pFiles->AnalyseWaveFile(); }, idle},
         {ID_FILE_OPEN, 0, [this] { OnMergeBook(); }},

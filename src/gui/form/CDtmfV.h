@@ -90,10 +90,10 @@ class CDtmfV : public QWidget, public sorvel::FormView {
     sorvel::CDtmfD& m_document;
     std::string m_strStartupDirectory;
 
-    FormPage* m_pPage = nullptr;       // the controls' parent, in a scroll area
-    CodeEditor* m_pEditor = nullptr;   // owned by the code edit
-    CodeBookList* m_pList = nullptr;   // owned by the list box
-    StatusPanel* m_pPanel = nullptr;   // owned by the page
+    FormPage* m_pPage = nullptr;     // the controls' parent, in a scroll area
+    CodeEditor* m_pEditor = nullptr; // owned by the code edit
+    CodeBookList* m_pList = nullptr; // owned by the list box
+    StatusPanel* m_pPanel = nullptr; // owned by the page
     std::unique_ptr<AcceleratorFilter> m_pAccelerators;
     std::unique_ptr<FormWindows> m_pWindows;
     // The timers outlive the engine, whose destructor stops none of them.

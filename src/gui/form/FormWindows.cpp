@@ -2,6 +2,8 @@
 #include "form/FormWindows.h"
 
 #include "engine/CDtmfEngine.h"
+#include "res/FormCommands.h"
+#include "res/FormTemplate.h"
 #include "windows/browser/CVoiceBrowserDlg.h"
 #include "windows/history/CHistoryDlg.h"
 #include "windows/monitor/CMonitorDlg.h"
@@ -17,6 +19,15 @@ void FormWindows::Attach(sorvel::CDtmfEngine& engine)
     m_engine = &engine;
     m_pMonitor = std::make_unique<CMonitorDlg>(engine, &m_form);
     m_pHistory = std::make_unique<CHistoryDlg>(engine, m_clock, &m_form);
+}
+
+std::vector<FormCommand> FormWindows::Commands()
+{
+    return {
+        {ID_MONITOR, IDC_MONITOR, [this] { OnMonitorButton(); }},
+        {ID_HISTORY, IDC_HISTORY, [this] { OnHistoryButton(); }},
+        {ID_VOICE_BROWSER, 0, [this] { OnVoiceBrowser(); }},
+    };
 }
 
 void FormWindows::OnMonitorButton()

@@ -6,9 +6,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "engine/HistoryView.h"
 #include "engine/MonitorView.h"
+#include "form/CommandTable.h"
 
 class QWidget;
 
@@ -33,12 +35,8 @@ class FormWindows : public sorvel::MonitorView, public sorvel::HistoryView {
     // Creates the windows on the engine; until then none is open.
     void Attach(sorvel::CDtmfEngine& engine);
 
-    // Button 138 "ﾓﾆﾀ" (Alt+M).
-    void OnMonitorButton();
-    // Button 147 "履歴" (Alt+H).
-    void OnHistoryButton();
-    // Menu command 32798 "音声記録の参照".
-    void OnVoiceBrowser();
+    // The rows of the buttons and the command that open them, for the form's command table.
+    std::vector<FormCommand> Commands();
 
     // MonitorView
     bool IsMonitorOpen() override;
@@ -51,6 +49,13 @@ class FormWindows : public sorvel::MonitorView, public sorvel::HistoryView {
     bool IsHistoryOpen() const;
 
   private:
+    // Button 138 "ﾓﾆﾀ" (Alt+M).
+    void OnMonitorButton();
+    // Button 147 "履歴" (Alt+H).
+    void OnHistoryButton();
+    // Menu command 32798 "音声記録の参照".
+    void OnVoiceBrowser();
+
     QWidget& m_form;
     sorvel::Clock& m_clock;
     sorvel::CDtmfEngine* m_engine = nullptr;

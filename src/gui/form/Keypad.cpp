@@ -32,9 +32,7 @@ constexpr KeypadKey kKeys[] = {
 
 } // namespace
 
-Keypad::Keypad(sorvel::CDtmfEngine& engine, CodeEditor& editor) : m_engine(engine), m_editor(editor)
-{
-}
+Keypad::Keypad(sorvel::CDtmfEngine& engine, CodeEditor& editor) : m_engine(engine), m_editor(editor) {}
 
 std::vector<FormCommand> Keypad::Commands()
 {

@@ -257,7 +257,8 @@ INSTANTIATE_TEST_SUITE_P(States, BookCommandsEnabled,
                                            EnabledCase{"sending", EngineState::kSending, false},
                                            EnabledCase{"receiving", EngineState::kReceiving, false},
                                            EnabledCase{"direct", EngineState::kDirect, true},
-                                           EnabledCase{"direct_key_tone", EngineState::kDirectKeyTone, false}),
+                                           EnabledCase{"direct_key_tone", EngineState::kDirectKeyTone,
+                                                       false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 class StopsReception : public ::testing::TestWithParam<int> {};

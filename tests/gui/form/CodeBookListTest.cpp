@@ -57,7 +57,8 @@ INSTANTIATE_TEST_SUITE_P(
         SelectCase{"none", [](gui::CodeBookList& l) { l.SelectListLine(-1); }, -1},
         SelectCase{"out_of_range_keeps_it", [](gui::CodeBookList& l) { l.SelectListLine(3); }, 1},
         SelectCase{"title_start_any_case", [](gui::CodeBookList& l) { l.SelectLineStartingWith("gam"); }, 2},
-        SelectCase{"unknown_title_keeps_it", [](gui::CodeBookList& l) { l.SelectLineStartingWith("Delta"); }, 1},
+        SelectCase{"unknown_title_keeps_it", [](gui::CodeBookList& l) { l.SelectLineStartingWith("Delta"); },
+                   1},
         SelectCase{"empty_title_keeps_it", [](gui::CodeBookList& l) { l.SelectLineStartingWith(""); }, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
