@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The status panel as the user sees it: the lamps' colours read back from the rendered form,
-// the status text box while receiving, and a screenshot of the whole window to look at.
+// the status text box while receiving and its text as the engine writes it, and a screenshot
+// of the whole window to look at.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -12,6 +13,7 @@
 
 #include "FormRig.h"
 #include "engine/StatusLamps.h"
+#include "form/StatusPanel.h"
 #include "sound/WavBytes.h"
 
 namespace sorvel::test {
@@ -107,6 +109,25 @@ TEST(StatusText, ShowsTimeAndBufferWhileReceiving)
     EXPECT_EQ(status->toPlainText(), QStringLiteral(" 0(20)sec\n 0 %"));
     rig.Click(gui::IDC_RECEIVE);
     EXPECT_EQ(status->toPlainText(), QString());
+}
+
+TEST(StatusText, TheEnginesLinesShowAsLinesAndReadBackAsWritten)
+{
+    QWidget page;
+    auto* edit = new QPlainTextEdit(&page);
+    gui::StatusPanel panel([] {}, *edit, &page);
+    int writes = 0;
+    QObject::connect(edit, &QPlainTextEdit::textChanged, [&] { ++writes; });
+    const std::string text = " 0(20)sec\r\n 0 %";
+
+    panel.SetStatusText(text);
+    EXPECT_EQ(edit->toPlainText(), QStringLiteral(" 0(20)sec\n 0 %"));
+    EXPECT_EQ(panel.StatusText(), text);
+    panel.SetStatusText(text); // each tick gives the text: the box is written only when it changes
+    EXPECT_EQ(writes, 1);
+    panel.ResetStatusText(text); // the form's refresh puts it back whole
+    EXPECT_EQ(writes, 2);
+    EXPECT_EQ(panel.StatusText(), text);
 }
 
 TEST(FormLayout, ASmallMainWindowScrollsTheFormInsteadOfMovingItsControls)
