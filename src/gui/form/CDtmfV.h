@@ -3,9 +3,10 @@
 // The main form: the code edit, the keypad, the code-book list with its buttons, the status
 // panel and the menu commands of the main window. It owns the engine and plays its form role
 // (messages, the form exchange); the list and the status panel play the code-book and
-// status-panel roles. Each group of commands (keypad, code edit, code book, files, secondary
-// windows) is a piece of its own that puts its rows into the one command table; the engine
-// holds the state.
+// status-panel roles. The keypad, the code-edit commands, the code-book commands and the
+// secondary windows are pieces of their own that put their rows into the one command table;
+// the file commands report what they did and the form refreshes itself. The engine holds the
+// state.
 
 #include <QWidget>
 #include <cstdint>
