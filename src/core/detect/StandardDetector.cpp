@@ -20,6 +20,26 @@ constexpr std::size_t kChunk = Decimator::kMaxBlock; // samples reduced at a tim
 constexpr std::size_t kFeedChunk = 8 * kChunk;
 constexpr float kMaxMagnitude = 64.0f; // 36 dB over full scale: anything louder is a broken sample
 
+// 16-bit samples on the scale of 1.0: each an integer times 2^-15, exact either way; eight at a
+// time where the processor has AVX2.
+void ScaleSamples(const int16_t* in, std::size_t n, float* out)
+{
+    for (std::size_t i = 0; i < n; ++i)
+        out[i] = in[i] * (1.0f / 32768.0f);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+[[gnu::target("avx2")]] void ScaleSamplesWide(const int16_t* in, std::size_t n, float* out)
+{
+    for (std::size_t i = 0; i < n; ++i)
+        out[i] = in[i] * (1.0f / 32768.0f);
+}
+
+const auto kScale = __builtin_cpu_supports("avx2") ? ScaleSamplesWide : ScaleSamples;
+#else
+constexpr auto kScale = ScaleSamples;
+#endif
+
 uint32_t CheckedRate(uint32_t rate)
 {
     if (rate < StandardDetector::kMinRate || rate > StandardDetector::kMaxRate)
@@ -104,8 +124,7 @@ void StandardDetector::Feed(const int16_t* samples, std::size_t count)
         throw std::logic_error("samples fed after the end of the input");
     while (count > 0) {
         const std::size_t n = std::min(count, kFeedChunk);
-        for (std::size_t i = 0; i < n; ++i)
-            s.converted[i] = samples[i] * (1.0f / 32768.0f);
+        kScale(samples, n, s.converted.data());
         s.position += n;
         s.Run(s.converted.data(), n);
         samples += n;

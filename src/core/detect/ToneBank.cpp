@@ -19,6 +19,10 @@ ToneBank::ToneBank(double rate, uint32_t halfLength) : m_half(halfLength)
         m_halfStep[k] = m_lastStep[k];
         m_halfStepRe[k] = m_halfStep[k].real();
         m_halfStepIm[k] = m_halfStep[k].imag();
+        m_turnParts[k] = m_endTurn[k].real();
+        m_turnParts[kToneCount + k] = m_endTurn[k].imag();
+        m_turnParts[2 * kToneCount + k] = m_lastStep[k].real();
+        m_turnParts[3 * kToneCount + k] = m_lastStep[k].imag();
     }
 }
 
@@ -119,13 +123,16 @@ using Lanes4 = float __attribute__((vector_size(16)));
 using Lanes8 = float __attribute__((vector_size(32)));
 
 // Goertzel sums of Halves consecutive halves side by side: their recurrences do not depend on
-// each other, so the chains of dependent steps overlap. The steps are StepPairs' and StepOne's.
-// s holds s1 and s2 of each half in turn, energy each half's even and odd samples' energy.
+// each other, so the chains of dependent steps overlap. The steps are StepPairs' and StepOne's,
+// the bins Emit's: turns holds the real parts of the end turns, their imaginary parts, and the
+// same of the last steps. bins gets each half's bins in turn (as std::complex lays them out),
+// energy each half's energy.
 template <class Lanes, std::size_t Halves>
 [[gnu::always_inline]] inline void WholeHalves(const float* x, std::size_t half, const float* coef,
-                                               const float* coef2, float* s, float* energy)
+                                               const float* coef2, const float* turns, float* bins, float* energy)
 {
-    constexpr std::size_t kGroups = kToneCount * sizeof(float) / sizeof(Lanes);
+    constexpr std::size_t kLanes = sizeof(Lanes) / sizeof(float);
+    constexpr std::size_t kGroups = kToneCount / kLanes;
     static_assert(kGroups * sizeof(Lanes) == kToneCount * sizeof(float));
     Lanes c[kGroups], c2[kGroups];
     std::memcpy(c, coef, sizeof c);
@@ -158,9 +165,21 @@ template <class Lanes, std::size_t Halves>
             }
         }
     }
+    Lanes endRe[kGroups], endIm[kGroups], lastRe[kGroups], lastIm[kGroups];
+    std::memcpy(endRe, turns, sizeof endRe);
+    std::memcpy(endIm, turns + kToneCount, sizeof endIm);
+    std::memcpy(lastRe, turns + 2 * kToneCount, sizeof lastRe);
+    std::memcpy(lastIm, turns + 3 * kToneCount, sizeof lastIm);
     for (std::size_t h = 0; h < Halves; ++h) {
-        std::memcpy(s + 2 * h * kToneCount, s1[h], sizeof s1[h]);
-        std::memcpy(s + (2 * h + 1) * kToneCount, s2[h], sizeof s2[h]);
+        for (std::size_t g = 0; g < kGroups; ++g) {
+            const Lanes re = endRe[g] * s1[h][g] - lastRe[g] * s2[h][g];
+            const Lanes im = endIm[g] * s1[h][g] - lastIm[g] * s2[h][g];
+            float* out = bins + 2 * (h * kToneCount + g * kLanes);
+            for (std::size_t k = 0; k < kLanes; ++k) {
+                out[2 * k] = re[k];
+                out[2 * k + 1] = im[k];
+            }
+        }
     }
     // The energies in a loop of their own: beside the filters they would not stay in registers.
     // One lane for each half's even and each half's odd samples, each summed in turn as alone.
@@ -184,17 +203,17 @@ template <class Lanes, std::size_t Halves>
     }
 }
 
-void TwoHalvesNarrow(const float* x, std::size_t half, const float* coef, const float* coef2, float* s,
-                     float* energy)
+void TwoHalvesNarrow(const float* x, std::size_t half, const float* coef, const float* coef2, const float* turns,
+                     float* bins, float* energy)
 {
-    WholeHalves<Lanes4, 2>(x, half, coef, coef2, s, energy);
+    WholeHalves<Lanes4, 2>(x, half, coef, coef2, turns, bins, energy);
 }
 
 #if defined(__x86_64__) || defined(__i386__)
 [[gnu::target("avx")]] void FourHalvesWide(const float* x, std::size_t half, const float* coef, const float* coef2,
-                                          float* s, float* energy)
+                                          const float* turns, float* bins, float* energy)
 {
-    WholeHalves<Lanes8, 4>(x, half, coef, coef2, s, energy);
+    WholeHalves<Lanes8, 4>(x, half, coef, coef2, turns, bins, energy);
 }
 
 const bool kHaveAvx = __builtin_cpu_supports("avx");
@@ -212,15 +231,18 @@ std::size_t ToneBank::WholeHalvesAtOnce() const
 
 void ToneBank::WholeHalves(const float* samples, const HalfSink& sink)
 {
-    std::array<float, 2 * 4 * kToneCount> s;
+    std::array<float, 4 * 2 * kToneCount> bins;
     std::array<float, 4> energy;
     (kHaveAvx ? FourHalvesWide : TwoHalvesNarrow)(samples, m_half, m_coef.data(), m_coefSquaredLess1.data(),
-                                                  s.data(), energy.data());
-    std::array<float, kToneCount> s1, s2;
+                                                  m_turnParts.data(), bins.data(), energy.data());
     for (std::size_t h = 0; h < WholeHalvesAtOnce(); ++h) {
-        std::copy_n(s.begin() + 2 * h * kToneCount, kToneCount, s1.begin());
-        std::copy_n(s.begin() + (2 * h + 1) * kToneCount, kToneCount, s2.begin());
-        Emit(s1, s2, energy[h], sink);
+        HalfSpectrum spectrum;
+        const float* bin = bins.data() + 2 * h * kToneCount;
+        for (std::size_t k = 0; k < kToneCount; ++k)
+            spectrum.bin[k] = {bin[2 * k], bin[2 * k + 1]};
+        spectrum.energy = energy[h];
+        spectrum.index = m_index++;
+        sink(spectrum);
     }
 }
 

@@ -53,6 +53,7 @@ class ToneBank {
     std::array<std::complex<float>, kToneCount> m_lastStep{}; // e^{-jw(H-1)} e^{-jw}
     std::array<std::complex<float>, kToneCount> m_halfStep{};
     std::array<float, kToneCount> m_halfStepRe{}, m_halfStepIm{}; // the same, apart for the vectoriser
+    std::array<float, 4 * kToneCount> m_turnParts{};              // m_endTurn's and m_lastStep's, apart
     std::array<float, kToneCount> m_s1{};
     std::array<float, kToneCount> m_s2{};
     float m_energy = 0.0f;    // of the first samples of pairs and of lone samples
