@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -30,6 +31,58 @@ std::string TwoCodes()
 std::string Wav(const std::string& data, std::optional<uint32_t> riffSize, std::optional<uint32_t> dataSize)
 {
     return test::Riff(test::Fmt{}.Bytes() + test::Chunk("data", data, dataSize), "WAVE", riffSize);
+}
+
+// The 16-bit samples of data in another encoding of a WAV file.
+std::string Reencoded(const std::string& data, std::string (*encode)(int16_t))
+{
+    std::string bytes;
+    for (std::size_t i = 0; i + 1 < data.size(); i += 2)
+        bytes += encode(static_cast<int16_t>(uint8_t(data[i]) | uint8_t(data[i + 1]) << 8));
+    return bytes;
+}
+
+std::string Float32(int16_t sample)
+{
+    const float value = static_cast<float>(sample) / 32768.0f;
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return test::Le32(bits);
+}
+
+// G.711: sign, a 3-bit segment and 4 bits within it; mu-law on the biased magnitude.
+std::string MuLaw(int16_t sample)
+{
+    const int sign = sample < 0 ? 0x80 : 0;
+    const int magnitude = std::min(std::abs(int(sample)), 32635) + 0x84;
+    int segment = 7;
+    while (segment > 0 && !(magnitude & (0x80 << segment)))
+        --segment;
+    return std::string(1, char(~(sign | segment << 4 | ((magnitude >> (segment + 3)) & 0x0F))));
+}
+
+std::string ALaw(int16_t sample)
+{
+    const int sign = sample >= 0 ? 0x80 : 0;
+    const int magnitude = sample >= 0 ? sample : -(sample + 1);
+    int segment = 7;
+    while (segment > 0 && !(magnitude & (0x80 << segment)))
+        --segment;
+    const int within = (magnitude >> (segment == 0 ? 4 : segment + 3)) & 0x0F;
+    return std::string(1, char((sign | segment << 4 | within) ^ 0x55));
+}
+
+// A WAV file whose data chunk claims all of data and holds its first cut bytes.
+std::string CutWav(const test::Fmt& fmt, const std::string& data, std::size_t cut)
+{
+    return test::Riff(fmt.Bytes() + "data" + test::Le32(uint32_t(data.size())) + data.substr(0, cut), "WAVE",
+                      uint32_t(4 + fmt.Bytes().size() + 8 + data.size()));
+}
+
+std::string CutWarning(std::size_t claimed, std::size_t held)
+{
+    return "cut short: the data chunk claims " + std::to_string(claimed) + " bytes, the file holds " +
+           std::to_string(held) + "; decoded up to its last whole frame";
 }
 
 struct AsFound {
@@ -82,6 +135,9 @@ TEST_P(DecodeAsFound, FileAndStreamGiveWhatIsThere)
 
 const std::string kData = TwoCodes();
 const std::string kHalf = kData.substr(0, kData.size() / 2 + 1); // an odd cut: a part frame
+const std::string kFloat = Reencoded(kData, Float32);
+const std::string kMuLaw = Reencoded(kData, MuLaw);
+const std::string kALaw = Reencoded(kData, ALaw);
 
 INSTANTIATE_TEST_SUITE_P(
     Wav, DecodeAsFound,
@@ -90,6 +146,13 @@ INSTANTIATE_TEST_SUITE_P(
         AsFound{"CutShort", Wav(kHalf, uint32_t(kData.size() + 36), uint32_t(kData.size())), "147\n",
                 "cut short: the data chunk claims " + std::to_string(kData.size()) + " bytes, the file holds " +
                     std::to_string(kHalf.size()) + "; decoded up to its last whole frame"},
+        // Read by libsndfile when whole: cut, they tell it as integer PCM does.
+        AsFound{"FloatCutShort", CutWav({.tag = 3, .bits = 32}, kFloat, kFloat.size() / 2 + 3), "147\n",
+                CutWarning(kFloat.size(), kFloat.size() / 2 + 3)},
+        AsFound{"MuLawCutShort", CutWav({.tag = 7, .bits = 8}, kMuLaw, kMuLaw.size() / 2), "147\n",
+                CutWarning(kMuLaw.size(), kMuLaw.size() / 2)},
+        AsFound{"ALawCutShort", CutWav({.tag = 6, .bits = 8}, kALaw, kALaw.size() / 2), "147\n",
+                CutWarning(kALaw.size(), kALaw.size() / 2)},
         AsFound{"SizesFFFFFFFF", Wav(kData, 0xFFFFFFFF, 0xFFFFFFFF), "147\n2580\n", ""},
         AsFound{"SizesZero", Wav(kData, 0, 0), "147\n2580\n", ""},
         AsFound{"RiffSizeZero", Wav(kData, 0, {}), "147\n2580\n", ""},

@@ -27,6 +27,8 @@ void RouteFile(const std::string& path, InputRoute& route)
     if (!ReadFormatChunk(reader, format) && reader.HasChunk() && reader.ChunkSize() >= 2 &&
         format.wFormatTag != kFormatPcm) {
         route.waveTag = format.wFormatTag;
+        // libsndfile reads such a file to its cut without a word; the stream reader says so.
+        route.cutShort = reader.FindChunk("data") && reader.ChunkAvailable() < reader.ChunkSize();
         return;
     }
     route.reader = InputRoute::Reader::OwnWave;

@@ -16,6 +16,7 @@ struct InputRoute {
     int fd = -1;                     // a stream's descriptor, opened here unless it is standard input
     bool ownsFd = false;             // the stream's reader closes it
     std::optional<uint16_t> waveTag; // the format tag of a RIFF WAVE file that is not PCM
+    bool cutShort = false;           // such a file's data chunk claims more than the file holds
 };
 
 // False with a one-line reason when the input cannot be opened or is a directory.

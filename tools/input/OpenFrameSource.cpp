@@ -84,6 +84,12 @@ std::unique_ptr<FrameSource> OpenFrameSource(const std::string& path, uint32_t r
     // The source owns a stream's descriptor from here, failed or not.
     if (route.reader == InputRoute::Reader::Stream)
         return OpenStream(route.fd, route.ownsFd, rawRate, raw, error);
+    // A float, mu-law or A-law WAV file cut short: libsndfile would read it to the cut without
+    // a word, the stream reader tells the cut as it does for integer PCM.
+    if (route.cutShort) {
+        if (auto found = AsFoundWave(path))
+            return found;
+    }
     std::unique_ptr<FrameSource> source;
     bool empty = false;
     if (route.reader == InputRoute::Reader::Sndfile) {

@@ -86,14 +86,18 @@ std::unique_ptr<SampleSource> OpenSampleSource(const std::string& path, const So
     std::unique_ptr<SampleSource> source;
     bool resampling = false;
     bool empty = false;
-    if (route.reader == InputRoute::Reader::OwnWave) {
+    // A float, mu-law or A-law WAV file cut short: libsndfile would read it to the cut without
+    // a word, the stream reader tells the cut as it does for integer PCM.
+    if (route.cutShort)
+        source = AsFoundWave(path);
+    if (!source && route.reader == InputRoute::Reader::OwnWave) {
         auto own = std::make_unique<PcmWaveFileSource>();
         if (own->Open(path, options.readAhead, error)) {
             resampling = own->Resampling();
             empty = own->Empty();
             source = std::move(own);
         }
-    } else {
+    } else if (!source) {
         auto other = std::make_unique<SndfileSource>();
         if (other->Open(path, error)) {
             resampling = other->Resampling();
