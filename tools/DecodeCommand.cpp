@@ -5,11 +5,14 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -97,9 +100,9 @@ int RunDecode(int argc, char** argv)
         streams.push_back(IsStream(file));
     std::mutex streamLock;
     DecodePipeline* running = nullptr;
-    // Before the workers start, so that none of them takes the signals. A stream that runs
-    // is ended by them as by its end; inputs not reached are told, and the status says so.
-    const auto stop = std::make_unique<StopSignals>([&](int signal) {
+    // A stream that runs is ended by a stop signal as by its end; inputs not reached are told,
+    // and the status says so.
+    auto onStop = [&](int signal) {
         bool streamEnded = false;
         {
             std::lock_guard<std::mutex> hold(streamLock);
@@ -120,7 +123,20 @@ int RunDecode(int argc, char** argv)
         if (outputFailed())
             return kExitFailure;
         return left > 0 ? 128 + signal : readFailed ? kExitFailure : kExitOk;
-    });
+    };
+    // Before the workers start, so that none of them takes the signals.
+    StopSignals stopSignals;
+    if (!stopSignals.Valid()) {
+        std::fprintf(stderr, "sorvel-dtmf decode: cannot take the stop signals: %s\n", std::strerror(errno));
+        return kExitFailure;
+    }
+    std::optional<StopSignalThread> stop;
+    try {
+        stop.emplace(stopSignals, onStop);
+    } catch (const std::system_error& e) {
+        std::fprintf(stderr, "sorvel-dtmf decode: cannot wait for the stop signals: %s\n", e.what());
+        return kExitFailure;
+    }
     OrderedWork work;
     work.count = o.files.size();
     work.threads = o.jobs != 0 ? o.jobs : DefaultJobs();

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // encode: the send stream of a code as a sound file: the program's 11025 Hz mono 16-bit WAV
 // file, or FLAC, Ogg Vorbis or WAV at another rate.
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -35,7 +37,7 @@ void PrintEncodeUsage(std::FILE* out)
                  "  -o OUT      the file to write, '-' for standard output; OUT.flac is FLAC,\n"
                  "              OUT.ogg Ogg Vorbis, any other name (and '-') WAV\n"
                  "  --mark MS   tone length, 0-32767 (default 50; 0 takes the whole 6000-frame tone)\n"
-                 "  --blank MS  gap length, 0-32767 (default 50)\n"
+                 "  --blank MS  gap length, 0-32767, decimals too: 0.5 (default 50)\n"
                  "  --rate HZ   sample rate, %ld-%ld (default 11025, the program's own; another\n"
                  "              rate is resampled)\n"
                  "Exit status: 0 written, 1 the file could not be written, 2 bad arguments.\n",
@@ -82,6 +84,15 @@ bool WriteOut(const std::string& out, const std::string& bytes)
     return ok;
 }
 
+// Frames of a gap of ms milliseconds at the program's rate, as the program counts whole ones;
+// a gap shorter than a frame is one frame, not the whole buffer that 0 frames would take.
+uint32_t GapFrames(double ms)
+{
+    if (ms <= 0)
+        return 0;
+    return std::max<uint32_t>(1, static_cast<uint32_t>(std::floor(ms * kSampleRate / 1000.0)));
+}
+
 } // namespace
 
 int RunEncode(int argc, char** argv)
@@ -90,7 +101,7 @@ int RunEncode(int argc, char** argv)
     bool haveCode = false;
     std::string out;
     long mark = 50;
-    long blank = 50;
+    double blank = 50;
     long rate = kSampleRate;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -106,13 +117,20 @@ int RunEncode(int argc, char** argv)
                 out = value;
                 continue;
             }
+            if (arg == "--blank") {
+                const auto ms = ParseBoundedNumber(value, 0, 32767);
+                if (!ms)
+                    return UsageError(arg + " takes milliseconds 0-32767 (decimals too: 0.5), not '" + value + "'");
+                blank = *ms;
+                continue;
+            }
             const bool isRate = arg == "--rate";
             const auto n = isRate ? ParseBoundedInt(value, kLeastRate, kMostRate) : ParseBoundedInt(value, 0, 32767);
             if (!n)
                 return UsageError(isRate ? arg + " takes a rate " + std::to_string(kLeastRate) + "-" +
                                                std::to_string(kMostRate) + " Hz, not '" + value + "'"
                                          : arg + " takes milliseconds 0-32767, not '" + value + "'");
-            (isRate ? rate : arg == "--mark" ? mark : blank) = *n;
+            (isRate ? rate : mark) = *n;
         } else if (!haveCode && (arg.empty() || arg[0] != '-' || arg.size() == 1)) {
             code = arg;
             haveCode = true;
@@ -141,7 +159,7 @@ int RunEncode(int argc, char** argv)
         return kExitFailure;
     }
     CWaveIO wave;
-    if (!BuildSendStream(wave, code, static_cast<int16_t>(mark), static_cast<int16_t>(blank), nullptr)) {
+    if (!BuildSendStreamOfFrames(wave, code, MsToFrames(static_cast<int16_t>(mark)), GapFrames(blank), nullptr)) {
         std::fprintf(stderr, "%s: out of memory building the sound\n", kWho);
         return kExitFailure;
     }

@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // listen: live reception from the sound card's input, without a window.
-#include <signal.h>
-#include <sys/signalfd.h>
-#include <unistd.h>
-
 #include <QCoreApplication>
+#include <QEvent>
+#include <QString>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <cerrno>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -15,7 +16,9 @@
 #include "Commands.h"
 #include "ListenCommand.h"
 #include "ListenHost.h"
+#include "ListenMessages.h"
 #include "StandardListen.h"
+#include "StopSignals.h"
 #include "Utf8Text.h"
 #include "engine/CDtmfEngine.h"
 #include "engine/EngineFlags.h"
@@ -31,7 +34,7 @@ void PrintListenUsage(std::FILE* out)
     std::fprintf(out, "usage: sorvel-dtmf listen [--book FILE] [--json] [--times] [--device NAME]\n"
                       "                          [--mode 1|2|3] [--trigger 0-6] [--blank SECONDS]\n"
                       "       sorvel-dtmf listen --detector standard [--floor DB] [--book FILE] [--json]\n"
-                      "                          [--times] [--device NAME] [--blank SECONDS]\n"
+                      "                          [--times] [--digits] [--device NAME] [--blank SECONDS]\n"
                       "       sorvel-dtmf listen --list-devices\n"
                       "  Receives DTMF codes from the sound card's input as the program's receiver does and\n"
                       "  prints each code once the blank time has passed after it, until SIGINT (Ctrl+C) or\n"
@@ -44,15 +47,18 @@ void PrintListenUsage(std::FILE* out)
                       "  --floor DB        standard: the weakest tone taken, -120 to 0 dBFS (default -50)\n"
                       "  --book FILE       name each code from a code book (\"dtmflst.dt\" format)\n"
                       "  --json            one JSON object a line: device, time (seconds since 1970), code,\n"
-                      "                    name\n"
+                      "                    name; standard: also start and end (the first digit's start,\n"
+                      "                    the last digit's end, seconds since 1970)\n"
                       "  --times           put the local time of each code and a tab before it\n"
+                      "  --digits          standard: every digit the moment it ends instead of the codes\n"
+                      "                    (with --json: device, symbol, start, end)\n"
                       "  --device NAME     the input with this id or description (see --list-devices)\n"
                       "  --list-devices    list the inputs: id, a tab, description; '*' marks the default\n"
                       "  --mode N          program: analysis level \"ﾚﾍﾞﾙN\": 1 strictest, 3 most lenient\n"
                       "  --trigger N       program: trigger level: 0 none, N = -5N dB\n"
-                      "  --blank SECONDS   silence that ends a code, 0-32767\n"
-                      "Exit status: 0 stopped by a signal, 1 the input cannot be recorded or the output\n"
-                      "not written, 2 bad arguments, code book or device.\n");
+                      "  --blank SECONDS   silence that ends a code, 0-32767; standard: decimals too (0.5)\n"
+                      "Exit status: 0 stopped by a signal, 1 no sound server, the input cannot be recorded\n"
+                      "or the output not written, 2 bad arguments, code book or device.\n");
 }
 
 struct ListenOptions {
@@ -63,7 +69,8 @@ struct ListenOptions {
     bool listDevices = false;
     long mode = -1; // -1: the profile's
     long trigger = -1;
-    long blank = -1;
+    double blank = -1; // seconds; -1: the profile's
+    bool digits = false;
     bool standard = false; // --detector standard
     std::optional<double> floorDb;
 };
@@ -83,8 +90,16 @@ int ParseListenArgs(int argc, char** argv, ListenOptions& o)
             PrintListenUsage(stdout);
             return -1;
         }
-        if (arg == "--json" || arg == "--times" || arg == "--list-devices") {
-            (arg == "--json" ? o.json : arg == "--times" ? o.times : o.listDevices) = true;
+        if (arg == "--json" || arg == "--times" || arg == "--list-devices" || arg == "--digits") {
+            (arg == "--json" ? o.json : arg == "--times" ? o.times : arg == "--digits" ? o.digits : o.listDevices) = true;
+            continue;
+        }
+        if (arg == "--blank") {
+            const auto seconds = i + 1 < argc ? ParseBoundedNumber(argv[i + 1], 0, 32767) : std::nullopt;
+            if (!seconds)
+                return UsageError("--blank takes seconds 0-32767 (decimals too: 0.5)");
+            o.blank = *seconds;
+            ++i;
             continue;
         }
         if (arg == "--detector" || arg == "--floor") {
@@ -113,7 +128,7 @@ int ParseListenArgs(int argc, char** argv, ListenOptions& o)
             long lo, hi;
             long* to;
         } const numeric[] = {
-            {"--mode", 1, 3, &o.mode}, {"--trigger", 0, 6, &o.trigger}, {"--blank", 0, 32767, &o.blank}};
+            {"--mode", 1, 3, &o.mode}, {"--trigger", 0, 6, &o.trigger}};
         bool matched = false;
         for (const auto& n : numeric) {
             if (arg != n.name)
@@ -135,6 +150,10 @@ int ParseListenArgs(int argc, char** argv, ListenOptions& o)
             " belongs to the program's receiver (--detector program), not to the standard detector");
     if (!o.standard && o.floorDb)
         return UsageError("--floor belongs to the standard detector (--detector standard)");
+    if (!o.standard && o.digits)
+        return UsageError("--digits belongs to the standard detector (--detector standard)");
+    if (!o.standard && o.blank >= 0 && o.blank != std::floor(o.blank))
+        return UsageError("the program's receiver takes --blank in whole seconds; decimals go with --detector standard");
     return 0;
 }
 
@@ -155,20 +174,25 @@ void ApplySettings(const ListenOptions& o)
     if (o.trigger >= 0)
         g_settings.Receive_Trig = static_cast<int16_t>(o.trigger);
     if (o.blank >= 0)
-        g_settings.Analize_SpaceTime = static_cast<int16_t>(o.blank);
+        g_settings.Analize_SpaceTime = static_cast<int16_t>(o.blank); // whole unless standard
     g_settings.Voice_RegistSw = 0;
 }
 
-// SIGINT and SIGTERM as a readable descriptor for the event loop. Blocked before Qt starts
-// any thread, so every thread inherits the block and none of them takes the signal.
-int BlockStopSignals()
+// Qt's own warnings (a sound server it cannot reach, ...) are left out: the tool says what
+// failed in a line of its own words. Critical and fatal ones still go out, under its name.
+void QtMessages(QtMsgType type, const QMessageLogContext&, const QString& text)
 {
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, SIGINT);
-    sigaddset(&set, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &set, nullptr);
-    return signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC);
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::fprintf(stderr, "sorvel-dtmf listen: %s\n", EscapeControls(text.toStdString()).c_str());
+}
+
+// The sound streams are deleted from the event loop, which has ended: delete them now, while
+// the connection to the sound server is still there, as the program does at its exit.
+void CloseSoundStreams(QtWaveDevices& devices)
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    devices.CloseForExit(0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 } // namespace
@@ -179,14 +203,20 @@ int RunListenCommand(int argc, char** argv)
     if (const int rc = ParseListenArgs(argc, argv, o); rc != 0)
         return rc < 0 ? kExitOk : rc;
 
-    const int stopFd = BlockStopSignals();
-    if (stopFd < 0) {
-        std::perror("sorvel-dtmf listen: signalfd");
+    // Before Qt starts any thread, so that every thread inherits the block.
+    StopSignals stopSignals;
+    if (!stopSignals.Valid()) {
+        std::fprintf(stderr, "sorvel-dtmf listen: cannot take the stop signals: %s\n", std::strerror(errno));
         return kExitFailure;
     }
+    qInstallMessageHandler(QtMessages);
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
     QCoreApplication app(qtArgc, qtArgv);
+    if (const std::string reason = NoSoundInputReason(); !reason.empty()) {
+        std::fprintf(stderr, "sorvel-dtmf listen: %s\n", reason.c_str());
+        return kExitFailure;
+    }
     if (o.listDevices)
         return ListDevices();
 
@@ -220,11 +250,12 @@ int RunListenCommand(int argc, char** argv)
     int exitCode = kExitOk;
     if (o.standard) {
         StandardListenSettings settings;
-        settings.blankSeconds = g_settings.Analize_SpaceTime;
+        settings.blankSeconds = o.blank >= 0 ? o.blank : g_settings.Analize_SpaceTime;
         settings.floorDb = o.floorDb.value_or(settings.floorDb);
-        exitCode = RunStandardListen(devices, host, settings, stopFd);
+        settings.digits = o.digits;
+        exitCode = RunStandardListen(devices, host, settings, stopSignals);
         SetWaveDevices(nullptr);
-        close(stopFd);
+        CloseSoundStreams(devices);
         return exitCode;
     }
     {
@@ -248,12 +279,9 @@ int RunListenCommand(int argc, char** argv)
                     app.quit();
                 }
             });
-            QSocketNotifier stopper(stopFd, QSocketNotifier::Read);
+            QSocketNotifier stopper(stopSignals.Descriptor(), QSocketNotifier::Read);
             QObject::connect(&stopper, &QSocketNotifier::activated, [&] {
-                signalfd_siginfo info;
-                while (read(stopFd, &info, sizeof info) == sizeof info) {
-                }
-                if (stopped)
+                if (stopSignals.Take() == 0 || stopped)
                     return;
                 stopped = true;
                 watch.stop();
@@ -269,7 +297,7 @@ int RunListenCommand(int argc, char** argv)
         host.Attach(nullptr);
     }
     SetWaveDevices(nullptr);
-    close(stopFd);
+    CloseSoundStreams(devices);
     return exitCode;
 }
 

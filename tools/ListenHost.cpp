@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cmath>
 #include <ctime>
 
 #include "JsonLine.h"
+#include "ListenMessages.h"
 #include "Utf8Text.h"
 #include "engine/CDtmfEngine.h"
 #include "shell/Settings.h"
@@ -29,7 +31,7 @@ MessageAnswer ListenHost::ShowMessage(const std::string& text, const std::string
                                       MessageOwner)
 {
     m_bMessageShown = true;
-    std::fprintf(stderr, "sorvel-dtmf listen: %s\n", EscapeControls(Cp932ToUtf8(text)).c_str());
+    std::fprintf(stderr, "sorvel-dtmf listen: %s\n", ListenMessage(text).c_str());
     return MessageAnswer::kOk;
 }
 
@@ -87,7 +89,7 @@ bool ListenHost::PrintFinishedCode()
     return PrintCode(code, m_early->time);
 }
 
-bool ListenHost::PrintCode(const std::string& code, std::time_t time)
+bool ListenHost::PrintCode(const std::string& code, std::time_t time, std::optional<CalendarSpan> span)
 {
     // The history's own rules: too short a code is not logged, and the name is looked up
     // through the same list.
@@ -97,8 +99,21 @@ bool ListenHost::PrintCode(const std::string& code, std::time_t time)
     const std::string name = line == -2  ? ListLineText(SelectedListLine())
                              : line >= 0 ? ListLineText(line)
                                          : "";
-    Print(Line(code, name, time));
+    Print(Line(code, name, time, span));
     return !m_bWriteFailed;
+}
+
+bool ListenHost::PrintDigit(const std::string& symbol, CalendarSpan span)
+{
+    if (m_format.json)
+        return Print(JsonLine()
+                         .String("device", m_format.device)
+                         .String("symbol", symbol)
+                         .Seconds("start", span.start)
+                         .Seconds("end", span.end)
+                         .Text());
+    const std::string stamp = m_format.times ? LocalTime(static_cast<std::time_t>(std::floor(span.start))) : "";
+    return Print(stamp + symbol + "\n");
 }
 
 bool ListenHost::Print(const std::string& line)
@@ -109,24 +124,28 @@ bool ListenHost::Print(const std::string& line)
     return !m_bWriteFailed;
 }
 
-std::string ListenHost::Line(const std::string& code, const std::string& name, std::time_t time)
+std::string ListenHost::LocalTime(std::time_t time)
+{
+    const std::tm tm = m_clock.LocalTime(time);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S\t", &tm);
+    return stamp;
+}
+
+std::string ListenHost::Line(const std::string& code, const std::string& name, std::time_t time,
+                             std::optional<CalendarSpan> span)
 {
     const std::string utf8Name = Cp932ToUtf8(name);
     if (m_format.json) {
-        return JsonLine()
-            .String("device", m_format.device)
-            .Seconds("time", static_cast<double>(time))
-            .String("code", Cp932ToUtf8(code))
-            .String("name", utf8Name)
-            .Text();
+        JsonLine json;
+        json.String("device", m_format.device).Seconds("time", static_cast<double>(time));
+        if (span)
+            json.Seconds("start", span->start).Seconds("end", span->end);
+        return json.String("code", Cp932ToUtf8(code)).String("name", utf8Name).Text();
     }
     std::string line;
-    if (m_format.times) {
-        const std::tm tm = m_clock.LocalTime(time);
-        char stamp[32];
-        std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S\t", &tm);
-        line += stamp;
-    }
+    if (m_format.times)
+        line += LocalTime(time);
     line += EscapeControls(Cp932ToUtf8(code));
     if (!utf8Name.empty())
         line += "\t" + EscapeControls(utf8Name);

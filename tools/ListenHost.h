@@ -23,6 +23,13 @@ class CDtmfEngine;
 
 namespace sorvel::tools {
 
+// Where the detector knows them (the standard detector): the calendar times of a code's
+// first digit's start and last digit's end, or of one digit's, in seconds since 1970.
+struct CalendarSpan {
+    double start = 0;
+    double end = 0;
+};
+
 struct ListenFormat {
     bool json = false;
     bool times = false; // text: local time and a tab before the code
@@ -48,7 +55,9 @@ class ListenHost : public FormView, public CodeBookView, public HistoryView {
     bool PrintFinishedCode();
     // Prints a code found beside the engine (the standard detector), named and left out as
     // the history names and leaves out codes; false once the output cannot be written.
-    bool PrintCode(const std::string& code, std::time_t time);
+    bool PrintCode(const std::string& code, std::time_t time, std::optional<CalendarSpan> span = {});
+    // Prints one digit the moment it ended (--digits); false once the output cannot be written.
+    bool PrintDigit(const std::string& symbol, CalendarSpan span);
     // A message was shown: the reception may have stopped.
     bool MessageShown() const { return m_bMessageShown; }
 
@@ -67,7 +76,9 @@ class ListenHost : public FormView, public CodeBookView, public HistoryView {
     void RefreshHistory() override;
 
   private:
-    std::string Line(const std::string& code, const std::string& name, std::time_t time);
+    std::string Line(const std::string& code, const std::string& name, std::time_t time,
+                     std::optional<CalendarSpan> span = {});
+    std::string LocalTime(std::time_t time);
     bool Print(const std::string& line);
 
     // The code printed ahead of its history entry, and its reception time.

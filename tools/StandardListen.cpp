@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "StandardListen.h"
 
-#include <sys/signalfd.h>
-#include <unistd.h>
-
 #include <QCoreApplication>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <vector>
@@ -26,10 +26,31 @@ constexpr uint32_t kRecordFrames = 60 * kSampleRate;
 constexpr int kPollMs = 50;
 constexpr float kFromPcm16 = 1.0f / 32768.0f;
 
+// The calendar time of the samples recorded. Each poll sees now less what has been recorded,
+// which is later than the truth by however long the newest samples waited to be handed over:
+// the earliest such start is the closest. It may rise slowly, to follow a sound card whose
+// clock runs apart from the system's, and the samples lost at a re-arm.
+class SampleCalendar {
+  public:
+    void Observe(uint64_t recorded)
+    {
+        const double now = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+        const double start = now - static_cast<double>(recorded) / kSampleRate;
+        m_start = m_bSeen ? std::min(start, m_start + kRisePerPoll) : start;
+        m_bSeen = true;
+    }
+    double At(uint64_t sample) const { return m_start + static_cast<double>(sample) / kSampleRate; }
+
+  private:
+    static constexpr double kRisePerPoll = 0.0001; // 2 ms a second
+    double m_start = 0;
+    bool m_bSeen = false;
+};
+
 } // namespace
 
 int RunStandardListen(WaveDevices& devices, ListenHost& host, const StandardListenSettings& settings,
-                      int stopFd)
+                      StopSignals& stopSignals)
 {
     WaveFormat format;
     format.wFormatTag = kFormatPcm;
@@ -52,13 +73,15 @@ int RunStandardListen(WaveDevices& devices, ListenHost& host, const StandardList
     bool writeFailed = false;
     uint64_t fedTotal = 0; // samples fed to the detector since the start
     DecodeOptions options;
-    options.blank = settings.blankSeconds;
     options.blankSeconds = settings.blankSeconds;
     options.floorDb = settings.floorDb;
+    options.digits = settings.digits;
+    SampleCalendar calendar;
     StandardDecoder decoder(kSampleRate, options, 0, [&](FoundCode found) {
-        // The calendar time of the code's last key: now, less what has been recorded since.
-        const auto behind = static_cast<std::time_t>((fedTotal - found.onset) / kSampleRate);
-        if (!host.PrintCode(found.code, std::time(nullptr) - behind))
+        const CalendarSpan span{calendar.At(*found.start), calendar.At(*found.end)};
+        const auto time = static_cast<std::time_t>(std::floor(calendar.At(found.onset)));
+        const bool written = found.digit ? host.PrintDigit(found.code, span) : host.PrintCode(found.code, time, span);
+        if (!written)
             writeFailed = true;
     });
     uint32_t fed = 0; // of the buffer
@@ -72,6 +95,7 @@ int RunStandardListen(WaveDevices& devices, ListenHost& host, const StandardList
             piece[i - fed] = static_cast<float>(recorded[i]) * kFromPcm16;
         fedTotal += position - fed;
         fed = position;
+        calendar.Observe(fedTotal);
         decoder.Feed(piece.data(), piece.size());
     };
 
@@ -81,8 +105,8 @@ int RunStandardListen(WaveDevices& devices, ListenHost& host, const StandardList
         if (filled) {
             filled = false;
             fed = 0;
-            if (!input->Start(bytes)) {
-                std::fprintf(stderr, "sorvel-dtmf listen: the input stopped and cannot be recorded again\n");
+            if (input->Failed() || !input->Start(bytes)) {
+                std::fprintf(stderr, "sorvel-dtmf listen: the input stopped: the sound server or the device went away\n");
                 exitCode = kExitFailure;
                 QCoreApplication::quit();
             }
@@ -93,12 +117,9 @@ int RunStandardListen(WaveDevices& devices, ListenHost& host, const StandardList
         }
     });
     bool stopped = false;
-    QSocketNotifier stopper(stopFd, QSocketNotifier::Read);
+    QSocketNotifier stopper(stopSignals.Descriptor(), QSocketNotifier::Read);
     QObject::connect(&stopper, &QSocketNotifier::activated, [&] {
-        signalfd_siginfo info;
-        while (read(stopFd, &info, sizeof info) == sizeof info) {
-        }
-        if (stopped)
+        if (stopSignals.Take() == 0 || stopped)
             return;
         stopped = true;
         poll.stop();

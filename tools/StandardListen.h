@@ -6,18 +6,20 @@
 #include <string>
 
 #include "ListenHost.h"
+#include "StopSignals.h"
 #include "sound/WaveDevice.h"
 
 namespace sorvel::tools {
 
 struct StandardListenSettings {
     double floorDb = -50.0;
-    int16_t blankSeconds = 3;
+    double blankSeconds = 3;
+    bool digits = false; // every digit the moment it ends instead of the codes
 };
 
-// Runs the application's event loop until a signal arrives on stopFd (a signalfd) or the input
-// fails; returns the exit code. Messages go to standard error.
+// Runs the application's event loop until a stop signal arrives or the input fails; returns the
+// exit code. Messages go to standard error.
 int RunStandardListen(WaveDevices& devices, ListenHost& host, const StandardListenSettings& settings,
-                      int stopFd);
+                      StopSignals& stopSignals);
 
 } // namespace sorvel::tools

@@ -20,7 +20,7 @@ void PrintUsage(std::FILE* out)
                       "         [--blank SECONDS] [--min-length N] [--live] [--times] FILE...\n"
 #ifdef SORVEL_TOOL_LISTEN
                       "  listen [--detector program|standard] [--floor DB] [--book FILE] [--json]\n"
-                      "         [--times] [--device NAME] [--mode 1|2|3] [--trigger 0-6]\n"
+                      "         [--times] [--digits] [--device NAME] [--mode 1|2|3] [--trigger 0-6]\n"
                       "         [--blank SECONDS] | --list-devices\n"
 #endif
                       "  book list|add|remove|import|export FILE ...\n"

@@ -7,13 +7,17 @@
 #include <stdlib.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <iterator>
+#include <map>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "pulse/PulseLoop.h"
 #include "shell/ScratchDir.h"
+#include "tools/JsonObject.h"
 #include "tools/ToolFiles.h"
 #include "tools/ToolProcess.h"
 #include "tools/ToolRun.h"
@@ -29,6 +33,25 @@ constexpr int kHeardMs = 700;
 // The tool held (SIGSTOP) as on a loaded machine, long enough for its watch tick to fall due.
 constexpr auto kHeld = std::chrono::milliseconds(300);
 
+// Seconds since 1970, as the tool's JSON gives its times.
+double Now()
+{
+    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+// Each line of the output read back as a JSON object.
+std::vector<std::map<std::string, std::string>> JsonLines(const std::string& text)
+{
+    std::vector<std::map<std::string, std::string>> objects;
+    for (std::size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1) {
+        const auto object = test::JsonObject::Parse(text.substr(at, end - at));
+        EXPECT_TRUE(object) << text.substr(at, end - at);
+        if (object)
+            objects.push_back(*object);
+    }
+    return objects;
+}
+
 class ListenLoopTest : public ::testing::Test {
   protected:
     void SetUp() override
@@ -41,8 +64,12 @@ class ListenLoopTest : public ::testing::Test {
     // The sound of the code, played into the loop by another process.
     void Play(const std::string& code, double amplitude = 10000)
     {
+        Play(test::TestSignal().Silence(300).Code(code, 100, 100, amplitude).Silence(300));
+    }
+    void Play(const test::TestSignal& signal)
+    {
         const std::string wav = m_dir / "code.wav";
-        test::WriteWav(wav, test::TestSignal().Silence(300).Code(code, 100, 100, amplitude).Silence(300));
+        test::WriteWav(wav, signal);
         test::LoopPlayer player;
         ASSERT_TRUE(player.Play(QString::fromStdString(wav)));
     }
@@ -127,6 +154,66 @@ TEST_F(ListenLoopTest, TheStandardDetectorPrintsAQuietCodeOnceItsBlankTimeHasPas
     kill(tool.Pid(), SIGTERM);
     EXPECT_EQ(tool.Finish(), 0) << tool.Errors();
     EXPECT_EQ(tool.Output(), "2580\n");
+}
+
+TEST_F(ListenLoopTest, TheStandardDetectorGivesEachCodesStartAndEndInCalendarTime)
+{
+    // Half a second of blank time: the pause of 0.9 s between the two codes ends the first.
+    ToolProcess tool({"listen", "--detector", "standard", "--json", "--blank", "0.5", "--device", "LoopIn"});
+    ASSERT_TRUE(tool.Started());
+    ASSERT_TRUE(test::WaitUntilClientRecords()) << tool.Errors();
+    const double before = Now();
+    Play(test::TestSignal().Silence(300).Code("147", 100, 100).Silence(800).Code("*0#", 100, 100).Silence(300));
+    const double after = Now();
+    ASSERT_TRUE(tool.WaitForLines(2, 10000)) << tool.Output() << tool.Errors();
+    kill(tool.Pid(), SIGTERM);
+    EXPECT_EQ(tool.Finish(), 0) << tool.Errors();
+    const auto codes = JsonLines(tool.Output());
+    ASSERT_EQ(codes.size(), 2u) << tool.Output();
+    EXPECT_EQ(codes[0].at("code"), "147");
+    EXPECT_EQ(codes[1].at("code"), "*0#");
+    for (const auto& code : codes) {
+        const double start = std::stod(code.at("start"));
+        const double end = std::stod(code.at("end"));
+        // Three keys of 100 ms and the gaps between them, while the sound was played (late by
+        // no more than the input's latency).
+        EXPECT_NEAR(end - start, 0.5, 0.05) << tool.Output();
+        EXPECT_GE(start, before + 0.3) << tool.Output();
+        EXPECT_LE(end, after + 1) << tool.Output();
+        // The onset of the last key, in whole seconds as before.
+        const double time = std::stod(code.at("time"));
+        EXPECT_GE(time, std::floor(start)) << tool.Output();
+        EXPECT_LE(time, end) << tool.Output();
+    }
+    EXPECT_NEAR(std::stod(codes[1].at("start")) - std::stod(codes[0].at("end")), 0.9, 0.07) << tool.Output();
+}
+
+TEST_F(ListenLoopTest, DigitsArePrintedTheMomentTheyEnd)
+{
+    // A blank time of a minute: the code could not end before the test does.
+    ToolProcess tool({"listen", "--detector", "standard", "--digits", "--json", "--blank", "60", "--device", "LoopIn"});
+    ASSERT_TRUE(tool.Started());
+    ASSERT_TRUE(test::WaitUntilClientRecords()) << tool.Errors();
+    Play("2580");
+    ASSERT_TRUE(tool.WaitForLines(4, 10000)) << tool.Output() << tool.Errors();
+    kill(tool.Pid(), SIGINT);
+    EXPECT_EQ(tool.Finish(), 0) << tool.Errors();
+    const auto digits = JsonLines(tool.Output());
+    ASSERT_EQ(digits.size(), 4u) << tool.Output();
+    double previousEnd = 0;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        EXPECT_EQ(digits[i].size(), 4u) << tool.Output();
+        EXPECT_EQ(digits[i].at("device"), "LoopIn");
+        EXPECT_EQ(digits[i].at("symbol"), std::string(1, "2580"[i]));
+        const double start = std::stod(digits[i].at("start"));
+        const double end = std::stod(digits[i].at("end"));
+        EXPECT_NEAR(end - start, 0.1, 0.03) << tool.Output();
+        // Between digits printed apart, the calendar may have moved by what the input's
+        // delivery came to (a poll of 50 ms at most).
+        if (i > 0)
+            EXPECT_NEAR(start - previousEnd, 0.1, 0.07) << tool.Output();
+        previousEnd = end;
+    }
 }
 
 } // namespace

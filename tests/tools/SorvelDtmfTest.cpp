@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -43,6 +45,37 @@ TEST(SorvelDtmfEncode, WritesTheSendStreamOfACode)
     EXPECT_EQ(SampleAt(f, 999), 0);
     EXPECT_EQ(f.substr(44 + 2 * 4307), test::Zstr(""));
 }
+
+struct Gap {
+    const char* name;
+    std::string ms;
+    uint32_t frames; // at 11025 Hz
+};
+
+void PrintTo(const Gap& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SorvelDtmfEncodeGap : public ::testing::TestWithParam<Gap> {};
+
+// --blank in milliseconds, decimals too: frames as the program counts whole ones, and a gap
+// shorter than a frame still one frame, not the whole 6000-frame buffer of 0.
+TEST_P(SorvelDtmfEncodeGap, IsCutToItsFrames)
+{
+    test::TempFile out;
+    const ToolRun run = RunTool({"encode", "1", "-o", out.path, "--blank", GetParam().ms});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string f = test::ReadBytes(out.path);
+    // Lead-in 1000, tone 551, the gap, tail 2205 frames.
+    EXPECT_EQ(test::Le32At(f, 40), 2u * (1000 + 551 + GetParam().frames + 2205));
+}
+
+INSTANTIATE_TEST_SUITE_P(Milliseconds, SorvelDtmfEncodeGap,
+                         ::testing::Values(Gap{"Whole", "50", 551}, Gap{"Half", "0.5", 5},
+                                           Gap{"Decimals", "20.75", 228}, Gap{"BelowAFrame", "0.01", 1},
+                                           Gap{"Zero", "0", 6000}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SorvelDtmfEncode, WritesTheSameFileToStandardOutput)
 {
@@ -217,6 +250,7 @@ const std::vector<Usage> kUsages = {
     Usage{"EncodeOutputWithoutValue", {"encode", "1", "-o"}, 2},
     Usage{"EncodeMarkNotANumber", {"encode", "1", "-o", "x.wav", "--mark", "abc"}, 2},
     Usage{"EncodeBlankOutOfRange", {"encode", "1", "-o", "x.wav", "--blank", "32768"}, 2},
+    Usage{"EncodeBlankNotANumber", {"encode", "1", "-o", "x.wav", "--blank", "0,5"}, 2},
     Usage{"EncodeUnknownOption", {"encode", "1", "-o", "x.wav", "--loud"}, 2},
     Usage{"EncodeEmptyCode", {"encode", "", "-o", "x.wav"}, 2},
     Usage{"EncodeFormatNotWritten", {"encode", "1", "-o", "x.mp3"}, 2},
@@ -243,11 +277,53 @@ const std::vector<Usage> kUsages = {
     Usage{"ListenTriggerWithStandard", {"listen", "--trigger", "0", "--detector", "standard"}, 2},
     Usage{"ListenFloorWithProgram", {"listen", "--floor", "-40"}, 2},
     Usage{"ListenUnknownDetector", {"listen", "--detector", "fast"}, 2},
+    Usage{"ListenDigitsWithProgram", {"listen", "--digits"}, 2},
+    Usage{"ListenBlankDecimalsWithProgram", {"listen", "--blank", "0.5"}, 2},
+    Usage{"ListenBlankNotANumber", {"listen", "--detector", "standard", "--blank", "soon"}, 2},
 #endif
 };
 
 INSTANTIATE_TEST_SUITE_P(Arguments, SorvelDtmfUsage, ::testing::ValuesIn(kUsages),
                          [](const auto& info) { return std::string(info.param.name); });
+
+#ifdef SORVEL_TOOL_LISTEN
+class SorvelDtmfListenWithoutServer : public ::testing::TestWithParam<Usage> {
+  protected:
+    // A socket that does not exist: no sound server answers, whatever runs on the machine.
+    void SetUp() override
+    {
+        if (const char* old = std::getenv("PULSE_SERVER"))
+            m_old = old;
+        setenv("PULSE_SERVER", "unix:/nonexistent/sorvel-test/pulse/native", 1);
+    }
+    void TearDown() override
+    {
+        if (m_old)
+            setenv("PULSE_SERVER", m_old->c_str(), 1);
+        else
+            unsetenv("PULSE_SERVER");
+    }
+    std::optional<std::string> m_old;
+};
+
+// Without a sound server every way of listening says so in one line and exits 1, before it
+// looks for a device.
+TEST_P(SorvelDtmfListenWithoutServer, SaysSoAndExitsOne)
+{
+    const ToolRun run = RunTool(GetParam().args);
+    EXPECT_EQ(run.exitCode, GetParam().exitCode);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "sorvel-dtmf listen: no sound server answers (PulseAudio or PipeWire), so there is no input "
+                       "to record from\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, SorvelDtmfListenWithoutServer,
+                         ::testing::Values(Usage{"ListDevices", {"listen", "--list-devices"}, 1},
+                                           Usage{"ProgramsReceiver", {"listen", "--json"}, 1},
+                                           Usage{"StandardDetector", {"listen", "--detector", "standard"}, 1},
+                                           Usage{"NamedDevice", {"listen", "--device", "LoopIn"}, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+#endif
 
 TEST(SorvelDtmfEncode, FailsWhenTheFileCannotBeWritten)
 {

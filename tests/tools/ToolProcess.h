@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -100,10 +101,13 @@ class ToolProcess {
     }
 
     // Waits up to timeoutMs for a whole line; the lines read so far stay in Output().
-    bool WaitForLine(int timeoutMs)
+    bool WaitForLine(int timeoutMs) { return WaitForLines(1, timeoutMs); }
+
+    // Waits up to timeoutMs for count whole lines in all.
+    bool WaitForLines(std::size_t count, int timeoutMs)
     {
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (m_output.find('\n') == std::string::npos) {
+        while (static_cast<std::size_t>(std::count(m_output.begin(), m_output.end(), '\n')) < count) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                 until - std::chrono::steady_clock::now());
             if (left.count() <= 0 || !ReadSome(static_cast<int>(left.count())))

@@ -31,10 +31,14 @@ bool StartWithLeadIn(CWaveIO& wave, WaveNotify* window)
 bool BuildSendStream(CWaveIO& wave, std::string_view code, int16_t markMs, int16_t blankMs,
                      WaveNotify* window)
 {
+    return BuildSendStreamOfFrames(wave, code, MsToFrames(markMs), MsToFrames(blankMs), window);
+}
+
+bool BuildSendStreamOfFrames(CWaveIO& wave, std::string_view code, uint32_t mark, uint32_t blank,
+                             WaveNotify* window)
+{
     if (!StartWithLeadIn(wave, window))
         return false;
-    const uint32_t mark = MsToFrames(markMs);
-    const uint32_t blank = MsToFrames(blankMs);
     for (char byte : code) {
         const int16_t i = SymbolIndex(byte);
         if (i < 0)

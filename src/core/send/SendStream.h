@@ -21,6 +21,9 @@ uint32_t MsToFrames(int16_t ms);
 // symbol are skipped. False when memory could not be obtained; wave is then unusable.
 bool BuildSendStream(CWaveIO& wave, std::string_view code, int16_t markMs, int16_t blankMs,
                      WaveNotify* window);
+// The same with the tone and the gap in frames (0: the whole buffer, as for 0 ms).
+bool BuildSendStreamOfFrames(CWaveIO& wave, std::string_view code, uint32_t markFrames, uint32_t blankFrames,
+                             WaveNotify* window);
 
 // What building a key tone came to.
 enum class KeyToneBuild { kOk, kNoTone, kNoTail };
