@@ -267,7 +267,11 @@ class ReceiveStartFailure : public ::testing::TestWithParam<StartFailure> {};
 TEST_P(ReceiveStartFailure, IsReportedAndLeavesTheEngineIdle)
 {
     const StartFailure& c = GetParam();
-    EngineRig rig(CycleSettings(c.cycle));
+    EngineRig rig;
+    // Straight into the working copy: no profile brings a negative cycle in any more.
+    WorkingSettings working = rig.engine->WorkingCopy();
+    working.Receive_Cycle = c.cycle;
+    rig.engine->SetWorkingCopy(working);
     rig.sim.FailOpenInput(c.failOpen);
     rig.sim.FailStartInput(c.failStart);
     rig.engine->StartReceive();

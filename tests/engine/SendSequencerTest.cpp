@@ -45,7 +45,13 @@ class SendFrames : public ::testing::TestWithParam<FrameCase> {};
 TEST_P(SendFrames, PlaysLeadInSymbolsAndTail)
 {
     const FrameCase& c = GetParam();
-    EngineRig rig(SendSettings(c.mark, c.blank));
+    EngineRig rig;
+    // Straight into the working copy: the limits of the tones themselves are tested, below
+    // and above the dialog's ranges.
+    WorkingSettings working = rig.engine->WorkingCopy();
+    working.Send_Mark = c.mark;
+    working.Send_Blank = c.blank;
+    rig.engine->SetWorkingCopy(working);
     rig.host.codeEdit = c.code;
     rig.engine->OnSendButton();
     EXPECT_EQ(rig.engine->Mode() & (MODE_PLAY | MODE_KEYTONE), MODE_PLAY);

@@ -73,7 +73,7 @@ TEST_F(SettingsProfileTest, PartialProfileIsNotWrittenAtStartButCompletedOnSave)
 
     Settings expected;
     expected.Version = 100;
-    expected.Send_Mark = 5; // below the dialog's range, used as it is
+    expected.Send_Mark = 5; // below the dialog's range: the record keeps what the user wrote
     expected.Buffer_Loop = 1;
     EXPECT_EQ(g_settings, expected);
 

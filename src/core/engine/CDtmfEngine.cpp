@@ -41,6 +41,12 @@ void CDtmfEngine::AcceptSettings(const Settings& accepted)
     ApplyWorkingSettings();
 }
 
+void CDtmfEngine::SetWorkingCopy(const WorkingSettings& working)
+{
+    m_state.m_settings = working;
+    ApplyWorkingSettings();
+}
+
 bool CDtmfEngine::CanChangeSettings() const
 {
     return !(m_state.m_wMode & (MODE_PLAY | MODE_RECEIVE | MODE_BUSY));

@@ -59,6 +59,9 @@ class CDtmfEngine : private WaveNotify, private AnalysisHost, private LogHost, p
     void ClearHistory(ReceptionLog::DeleteFailures failures = ReceptionLog::DeleteFailures::kReported);
     // The settings dialog was accepted: working copy and g_settings take its values.
     void AcceptSettings(const Settings& accepted);
+    // The working copy exactly as given, outside the dialog's ranges too: for tests of how
+    // the engine copes with values no profile can bring in any more.
+    void SetWorkingCopy(const WorkingSettings& working);
     // Form teardown: history cleared with its temporary records, sound object destroyed.
     void Teardown();
 

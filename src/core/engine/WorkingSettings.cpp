@@ -1,10 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/WorkingSettings.h"
 
+#include "shell/SettingRanges.h"
+
 namespace sorvel {
 
-WorkingSettings WorkingSettings::FromSettings(const Settings& s)
+WorkingSettings WorkingSettings::FromSettings(const Settings& settings)
 {
+    // A hand-edited profile may hold values the program cannot work with (a trigger no
+    // sound reaches, a ring of gigabytes): they are used at the nearest limit, and the
+    // profile keeps them until the dialog changes them.
+    const Settings s = WithinDialogRanges(settings);
     WorkingSettings w;
     w.Send_Mark = s.Send_Mark;
     w.Send_Blank = s.Send_Blank;

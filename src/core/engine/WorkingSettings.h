@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The engine's working copy of the settings with the values derived from them. The
-// settings dialog writes accepted values into this copy and into g_settings together.
+// The engine's working copy of the settings with the values derived from them, every number
+// inside the settings dialog's range. The settings dialog writes accepted values into this
+// copy and into g_settings together.
 
 #include <cstdint>
 
@@ -25,7 +26,10 @@ struct WorkingSettings {
     int16_t m_nTrigger = 0;       // trigger amplitude from Receive_Trig
     uint32_t m_lBlankSamples = 0; // blank judgement, Analize_SpaceTime x 11025
 
+    // The numbers outside the dialog's ranges are taken at the nearest limit.
     static WorkingSettings FromSettings(const Settings& settings);
+
+    bool operator==(const WorkingSettings&) const = default;
 };
 
 // Stores the keys the settings dialog edits from accepted into target (Buffer_Loop, the

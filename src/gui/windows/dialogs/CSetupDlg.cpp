@@ -13,6 +13,7 @@
 #include "common/QtText.h"
 #include "res/DialogUnits.h"
 #include "res/Texts.h"
+#include "shell/SettingRanges.h"
 #include "windows/help/HelpKey.h"
 
 namespace sorvel::gui {
@@ -24,24 +25,29 @@ constexpr int kIdCancel = 2;
 constexpr int kIdGreat3Chr = 153;
 constexpr int kIdVoiceSw = 154;
 
-// One integer field: its control, its setting, its accepted range and its name in messages.
+// One integer field: its control, its setting and its name in messages. Its accepted range
+// is the setting's in kSettingRanges.
 struct FieldSpec {
     int id;
     int16_t Settings::*setting;
-    int low, high;
     const char* caption; // UTF-8
 };
 
 // In the order the ranges are checked.
 constexpr FieldSpec kFields[] = {
-    {127, &Settings::Send_Mark, 50, 500, "　送信／ﾏｰｸ時間"},
-    {128, &Settings::Send_Blank, 50, 500, "送信／ﾌﾞﾗﾝｸ時間"},
-    {132, &Settings::Send_Direct, 100, 500, "送信／ﾀﾞｲﾚｸﾄ時間"},
-    {137, &Settings::Receive_Cycle, 1, 60, "受信／受信周期"},
-    {144, &Settings::Analize_SpaceTime, 1, 60, "受信／空白判定"},
-    {157, &Settings::Voice_RegistTime, 1, 20, "受信／記録時間"},
-    {164, &Settings::Voice_RegistMax, 1, 999, "受信／記録回数"},
+    {127, &Settings::Send_Mark, "　送信／ﾏｰｸ時間"},
+    {128, &Settings::Send_Blank, "送信／ﾌﾞﾗﾝｸ時間"},
+    {132, &Settings::Send_Direct, "送信／ﾀﾞｲﾚｸﾄ時間"},
+    {137, &Settings::Receive_Cycle, "受信／受信周期"},
+    {144, &Settings::Analize_SpaceTime, "受信／空白判定"},
+    {157, &Settings::Voice_RegistTime, "受信／記録時間"},
+    {164, &Settings::Voice_RegistMax, "受信／記録回数"},
 };
+static_assert([] {
+    for (const FieldSpec& field : kFields)
+        RangeOf(field.setting); // not a constant expression for a field without a range
+    return true;
+}());
 
 } // namespace
 
@@ -222,14 +228,14 @@ bool CSetupDlg::TakeInteger(Field field, int16_t& value)
 
 bool CSetupDlg::CheckRange(Field field, int value)
 {
-    const FieldSpec& limits = kFields[field];
+    const SettingRange& limits = RangeOf(kFields[field].setting);
     if (value >= limits.low && value <= limits.high)
         return true;
     MessageBox::Show(this,
                      QStringLiteral("指定数値が範囲外です。\n%1 から %2 の範囲の数値を入力してください。")
                          .arg(limits.low)
                          .arg(limits.high),
-                     QString::fromUtf8(limits.caption));
+                     QString::fromUtf8(kFields[field].caption));
     FocusField(field);
     return false;
 }
