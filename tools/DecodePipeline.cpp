@@ -111,7 +111,7 @@ bool DecodeWholeLive(SampleSource& source, const DecodeOptions& options, const C
 } // namespace
 
 DecodePipeline::DecodePipeline(const DecodeOptions& options, bool stream, CodeCollector::Sink sink)
-    : m_options(options), m_bStream(stream), m_sink(std::move(sink)), m_analysis(options, m_sink)
+    : m_options(options), m_bStream(stream), m_sink(std::move(sink))
 {
 }
 
@@ -135,9 +135,14 @@ bool DecodePipeline::Run(const std::string& path, bool readAhead, std::string& e
 
 bool DecodePipeline::ReadWhileAnalysing(SampleSource& source, std::string& error)
 {
-    if (!m_analysis.Ready()) {
-        error = "the sample buffer does not fit in memory";
-        return false;
+    {
+        // Made here, not with the pipeline: the other ways need none of its buffers and tables.
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_analysis.emplace(m_options, m_sink);
+        if (!m_analysis->Ready()) {
+            error = "the sample buffer does not fit in memory";
+            return false;
+        }
     }
     std::vector<int16_t> piece(kAnalysisPiece);
     for (;;) {
@@ -156,7 +161,7 @@ bool DecodePipeline::ReadWhileAnalysing(SampleSource& source, std::string& error
             FinishLocked();
             return got == 0;
         }
-        m_analysis.Write(piece.data(), static_cast<std::size_t>(got));
+        m_analysis->Write(piece.data(), static_cast<std::size_t>(got));
     }
 }
 
@@ -287,7 +292,8 @@ void DecodePipeline::FinishLocked()
         return;
     m_bFinished = true;
     if (m_channels.empty()) {
-        m_analysis.End();
+        if (m_analysis)
+            m_analysis->End();
         return;
     }
     for (const auto& decoder : m_channels)

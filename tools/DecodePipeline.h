@@ -5,6 +5,7 @@
 // the detector with its code assembly. Codes go to the sink as they are found.
 
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,7 +61,7 @@ class DecodePipeline {
     bool m_bStream;
     CodeCollector::Sink m_sink;
     std::mutex m_lock;
-    ProgramAnalysis m_analysis;                              // the program's, on the channels' mean
+    std::optional<ProgramAnalysis> m_analysis;               // the program's, on the channels' mean
     std::vector<std::unique_ptr<ChannelDecoder>> m_channels; // or these, on samples at the input's rate
     std::vector<float> m_mono;
     bool m_bFinished = false;
