@@ -153,14 +153,13 @@ void DigitTracker::Hit(const Block& block, const HalfSpectrum& prev, const HalfS
     t.rowLatest = pr;
     t.colLatest = pc;
     ++t.hits;
-    const auto turn = [&](int k) {
-        return std::complex<double>(cur.bin[k] * std::conj(prev.bin[k]) * m_bank.HalfStep(k));
-    };
+    const auto turn = [&](int k) { return std::complex<double>(m_bank.Turn(prev, cur, k)); };
     const auto rowTurn = turn(t.row), colTurn = turn(4 + t.col);
     t.rowTurn += rowTurn;
     t.colTurn += colTurn;
-    t.rowTurnSize += std::abs(rowTurn);
-    t.colTurnSize += std::abs(colTurn);
+    // The turns are floats: their squares in double neither overflow nor need hypot's care.
+    t.rowTurnSize += std::sqrt(std::norm(rowTurn));
+    t.colTurnSize += std::sqrt(std::norm(colTurn));
     t.shareSum += (pr + pc) / (m_half * block.energy);
     double lead = std::numeric_limits<double>::max();
     for (int k = 0; k < 4; ++k) {
@@ -169,7 +168,11 @@ void DigitTracker::Hit(const Block& block, const HalfSpectrum& prev, const HalfS
         if (k != t.col)
             lead = std::min(lead, pc / block.power[4 + k]);
     }
-    t.groupDbSum += Db(lead);
+    // Multiplied up, kept in range by an exponent of its own: the mean lead in dB then takes one
+    // logarithm when the tone ends instead of one a block.
+    int exponent = 0;
+    t.leadProduct = std::frexp(t.leadProduct * lead, &exponent);
+    t.leadExponent += exponent;
 }
 
 void DigitTracker::Finish()
@@ -203,7 +206,7 @@ void DigitTracker::Finish()
         std::max(std::abs(rowOffset) / kToneHz[t.row], std::abs(colOffset) / kToneHz[4 + t.col]);
     if (offset > kMaxOffset)
         return;
-    const double share = t.shareSum / t.hits, groupDb = t.groupDbSum / t.hits;
+    const double share = t.shareSum / t.hits, groupDb = Db(t.leadProduct) / t.hits + t.leadExponent * Db(2.0) / t.hits;
     const bool clear = share >= kToneShareMin;
     const bool exact = offset <= kExactOffset && share >= kExactShareMin;
     const auto steadinessOf = [](std::complex<double> sum, double size) {

@@ -53,7 +53,8 @@ class DigitTracker {
         std::complex<double> rowTurn, colTurn; // summed phase steps between halves
         double rowTurnSize = 0.0, colTurnSize = 0.0; // summed magnitudes of those steps
         double shareSum = 0.0;                 // the pair's share of each block's energy
-        double groupDbSum = 0.0;               // each block's lead of the pair within its groups
+        double leadProduct = 1.0;              // each block's lead of the pair within its groups, times
+        int leadExponent = 0;                  // 2 to this
     };
 
     int Classify(const Block& block) const; // row * 4 + col, or -1

@@ -32,6 +32,18 @@ class ToneBank {
 
     void Process(const float* samples, std::size_t count, const HalfSink& sink);
 
+    // The turn of tone k's value from one half to the next, its expected phase step taken out:
+    // cur * conj(prev) * HalfStep(k), written out with std::complex's roundings but without its
+    // check for NaN, which finite bins never need.
+    std::complex<float> Turn(const HalfSpectrum& prev, const HalfSpectrum& cur, std::size_t k) const
+    {
+        const float ar = cur.bin[k].real(), ai = cur.bin[k].imag();
+        const float br = prev.bin[k].real(), bi = prev.bin[k].imag();
+        const float pr = ar * br + ai * bi, pi = ai * br - ar * bi;
+        const float cr = m_halfStepRe[k], ci = m_halfStepIm[k];
+        return {pr * cr - pi * ci, pr * ci + pi * cr};
+    }
+
     // |X|^2 of each tone over the full block that a half and the next one make: the first
     // half's value plus the second's times HalfStep, in float, squared in double.
     void BlockPower(const HalfSpectrum& first, const HalfSpectrum& second,
