@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "log/VoiceRecordPlayer.h"
@@ -67,30 +68,42 @@ TEST_F(VoiceRecordPlayerTest, StoppedRecordIsNotReportedAsFinished)
     EXPECT_EQ(finished, 0);
 }
 
-TEST_F(VoiceRecordPlayerTest, ARecordThatCannotPlaySaysWhyAndHoldsNothing)
+struct UnplayableCase {
+    const char* name;
+    bool missing, failOpen, failStart;
+    PlayStart expected;
+};
+
+void PrintTo(const UnplayableCase& c, std::ostream* os)
 {
-    const struct {
-        const char* name;
-        bool missing, failOpen, failStart;
-        PlayStart expected;
-    } kCases[] = {
-        {"no such file", true, false, false, PlayStart::kUnreadable},
-        {"output does not open", false, true, false, PlayStart::kNoDevice},
-        {"output does not start", false, false, true, PlayStart::kNoDevice},
-    };
-    for (const auto& c : kCases) {
-        sim.FailOpenOutput(c.failOpen);
-        sim.FailStartOutput(c.failStart);
-        EXPECT_EQ(player.Start(c.missing ? record + ".gone" : record), c.expected) << c.name;
-        EXPECT_FALSE(player.IsPlaying()) << c.name;
-        EXPECT_EQ(sim.OpenOutputs(), 0) << c.name;
-        sim.AdvanceMs(300);
-        EXPECT_EQ(finished, 0) << c.name;
-    }
+    *os << c.name;
+}
+
+class VoiceRecordPlayerRefusal : public VoiceRecordPlayerTest,
+                                 public ::testing::WithParamInterface<UnplayableCase> {};
+
+TEST_P(VoiceRecordPlayerRefusal, ARecordThatCannotPlaySaysWhyAndHoldsNothing)
+{
+    const UnplayableCase& c = GetParam();
+    sim.FailOpenOutput(c.failOpen);
+    sim.FailStartOutput(c.failStart);
+    EXPECT_EQ(player.Start(c.missing ? record + ".gone" : record), c.expected);
+    EXPECT_FALSE(player.IsPlaying());
+    EXPECT_EQ(sim.OpenOutputs(), 0);
+    sim.AdvanceMs(300);
+    EXPECT_EQ(finished, 0);
     sim.FailOpenOutput(false);
     sim.FailStartOutput(false);
     EXPECT_EQ(player.Start(record), PlayStart::kPlaying); // nothing was left behind
 }
+
+INSTANTIATE_TEST_SUITE_P(Causes, VoiceRecordPlayerRefusal,
+                         ::testing::Values(UnplayableCase{"NoSuchFile", true, false, false, PlayStart::kUnreadable},
+                                           UnplayableCase{"OutputDoesNotOpen", false, true, false, PlayStart::kNoDevice},
+                                           UnplayableCase{"OutputDoesNotStart", false, false, true, PlayStart::kNoDevice}),
+                         [](const ::testing::TestParamInfo<UnplayableCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace
 } // namespace sorvel

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "receive/CAnalysisPass.h"
@@ -127,49 +129,63 @@ class AnalysisPassTest : public ::testing::Test {
 
 const std::string kAllDigits = "0123456789*#ABCD";
 
-TEST_F(AnalysisPassTest, SixteenDigitsFromTheToneBuffersInEveryMode)
+class AnalysisPassInEveryMode : public AnalysisPassTest, public ::testing::WithParamInterface<int16_t> {};
+
+std::string ModeName(int16_t mode)
 {
-    const std::vector<int16_t> signal = ToneBufferCode(kAllDigits, 1102, 1102);
-    for (int16_t mode : kModes) {
-        host = RecordingHost{};
-        Configure(mode);
-        EXPECT_EQ(DecodeFile(signal), std::vector<std::string>{kAllDigits}) << "mode " << mode;
-    }
+    return "Mode" + std::to_string(mode);
 }
 
-TEST_F(AnalysisPassTest, SixteenDigitsLiveThroughAWrappingRing)
+TEST_P(AnalysisPassInEveryMode, SixteenDigitsFromTheToneBuffers)
+{
+    const std::vector<int16_t> signal = ToneBufferCode(kAllDigits, 1102, 1102);
+    Configure(GetParam());
+    EXPECT_EQ(DecodeFile(signal), std::vector<std::string>{kAllDigits});
+}
+
+TEST_P(AnalysisPassInEveryMode, SixteenDigitsLiveThroughAWrappingRing)
 {
     const std::vector<int16_t> signal = ToneBufferCode(kAllDigits + kAllDigits, 1102, 1102);
     // The ring is shorter than the signal and the chunks do not line up with the blocks.
-    for (int16_t mode : kModes) {
-        host = RecordingHost{};
-        Configure(mode);
-        EXPECT_EQ(DecodeLive(signal, 20000, {3307, 1000, 2711, 4093}),
-                  std::vector<std::string>{kAllDigits + kAllDigits})
-            << "mode " << mode;
-    }
+    Configure(GetParam());
+    EXPECT_EQ(DecodeLive(signal, 20000, {3307, 1000, 2711, 4093}), std::vector<std::string>{kAllDigits + kAllDigits});
 }
 
-TEST_F(AnalysisPassTest, RepeatedKeyNeedsAGapOfTwentyMilliseconds)
+INSTANTIATE_TEST_SUITE_P(Modes, AnalysisPassInEveryMode, ::testing::ValuesIn(kModes),
+                         [](const ::testing::TestParamInfo<int16_t>& info) { return ModeName(info.param); });
+
+struct GapCase {
+    int gapMs;
+    const char* expected;
+};
+
+void PrintTo(const GapCase& c, std::ostream* os)
 {
-    struct {
-        double gapMs;
-        const char* expected;
-    } cases[] = {{20, "55"}, {15, "5"}, {10, "5"}};
-    for (const auto& c : cases) {
-        for (int16_t mode : kModes) {
-            std::vector<int16_t> s;
-            AddSilence(s, 1000);
-            AddDigit(s, '5', 12000, Ms(100));
-            AddSilence(s, Ms(c.gapMs));
-            AddDigit(s, '5', 12000, Ms(100));
-            AddSilence(s, 2205);
-            host = RecordingHost{};
-            Configure(mode);
-            EXPECT_EQ(DecodeFile(s), std::vector<std::string>{c.expected}) << c.gapMs << " ms, mode " << mode;
-        }
-    }
+    *os << c.gapMs << " ms";
 }
+
+class RepeatedKey : public AnalysisPassTest, public ::testing::WithParamInterface<std::tuple<GapCase, int16_t>> {};
+
+TEST_P(RepeatedKey, NeedsAGapOfTwentyMilliseconds)
+{
+    const auto& [c, mode] = GetParam();
+    std::vector<int16_t> s;
+    AddSilence(s, 1000);
+    AddDigit(s, '5', 12000, Ms(100));
+    AddSilence(s, Ms(c.gapMs));
+    AddDigit(s, '5', 12000, Ms(100));
+    AddSilence(s, 2205);
+    Configure(mode);
+    EXPECT_EQ(DecodeFile(s), std::vector<std::string>{c.expected});
+}
+
+INSTANTIATE_TEST_SUITE_P(GapsAndModes, RepeatedKey,
+                         ::testing::Combine(::testing::Values(GapCase{20, "55"}, GapCase{15, "5"}, GapCase{10, "5"}),
+                                            ::testing::ValuesIn(kModes)),
+                         [](const ::testing::TestParamInfo<std::tuple<GapCase, int16_t>>& info) {
+                             return "Gap" + std::to_string(std::get<0>(info.param).gapMs) + "ms" +
+                                    ModeName(std::get<1>(info.param));
+                         });
 
 TEST_F(AnalysisPassTest, LevelFloorOfAStrongDigitHoldsWithinTheCode)
 {

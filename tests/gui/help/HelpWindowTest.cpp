@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QTextBrowser>
 #include <QUrl>
+#include <ostream>
+#include <string>
 
 #include "common/MessageRecorder.h"
 #include "windows/help/HelpWindow.h"
@@ -46,29 +48,41 @@ class HelpWindowTest : public ::testing::Test {
     QTemporaryDir m_dir;
 };
 
-TEST_F(HelpWindowTest, ShowsThePageForEachName)
+struct PageCase {
+    const char* name;
+    const char* page;
+    const char* file;
+    const char* anchor;
+};
+
+void PrintTo(const PageCase& c, std::ostream* os)
 {
-    const struct {
-        const char* page;
-        const char* file;
-        const char* anchor;
-    } kCases[] = {
-        {"index", "index.html", ""},
-        {"usinghelp", "usinghelp.html", ""},
-        {"settings", "settings.html", ""},
-        {"settings#rx", "settings.html", "rx"},
-        {"nosuchpage", "index.html", ""},
-        {"../index", "index.html", ""}, // no path ever leaves the help directory
-        {"", "index.html", ""},
-    };
-    for (const auto& c : kCases) {
-        HelpWindow* window = ShowHelpFrom(nullptr, m_dir.path(), c.page);
-        ASSERT_NE(window, nullptr) << c.page;
-        EXPECT_EQ(ShownFile(window), c.file) << c.page;
-        EXPECT_EQ(window->Browser()->source().fragment(), c.anchor) << c.page;
-        EXPECT_TRUE(window->isVisible());
-    }
+    *os << '"' << c.page << '"';
 }
+
+class HelpWindowPage : public HelpWindowTest, public ::testing::WithParamInterface<PageCase> {};
+
+TEST_P(HelpWindowPage, ShowsThePageForTheName)
+{
+    const PageCase& c = GetParam();
+    HelpWindow* window = ShowHelpFrom(nullptr, m_dir.path(), c.page);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(ShownFile(window), c.file);
+    EXPECT_EQ(window->Browser()->source().fragment(), c.anchor);
+    EXPECT_TRUE(window->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, HelpWindowPage,
+    ::testing::Values(PageCase{"Index", "index", "index.html", ""},
+                      PageCase{"UsingHelp", "usinghelp", "usinghelp.html", ""},
+                      PageCase{"Settings", "settings", "settings.html", ""},
+                      PageCase{"SettingsAtAnAnchor", "settings#rx", "settings.html", "rx"},
+                      PageCase{"NoSuchPageGivesTheContents", "nosuchpage", "index.html", ""},
+                      // no path ever leaves the help directory
+                      PageCase{"APathOutOfTheDirectoryGivesTheContents", "../index", "index.html", ""},
+                      PageCase{"NoNameGivesTheContents", "", "index.html", ""}),
+    [](const ::testing::TestParamInfo<PageCase>& info) { return std::string(info.param.name); });
 
 TEST_F(HelpWindowTest, OneWindowShowsEveryRequest)
 {
