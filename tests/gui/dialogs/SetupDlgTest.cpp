@@ -6,6 +6,9 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <ostream>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include "CSetupDlg.h"
@@ -310,28 +313,54 @@ TEST_F(SetupDlgTest, ReopeningShowsTheStoredIndexAgainAfterAnother)
 }
 
 // Each check box: how a stored value shows and what OK gives back untouched.
+struct CheckBoxCase {
+    const char* name;
+    int id;
+    int16_t Settings::*setting;
+};
+
 struct CheckCase {
     int16_t stored;
     Qt::CheckState shown;
     int16_t accepted;
 };
 
-TEST_F(SetupDlgTest, CheckBoxesShowTheStoredSwitch)
+void PrintTo(const CheckBoxCase& c, std::ostream* os)
 {
-    const CheckCase cases[] = {{0, Qt::Unchecked, 0}, {1, Qt::Checked, 1},    {2, Qt::PartiallyChecked, 2},
-                               {3, Qt::Unchecked, 0}, {-1, Qt::Unchecked, 0}, {100, Qt::Unchecked, 0}};
-    for (const auto& [id, setting] :
-         {std::pair{153, &Settings::Hist_Great3Chr}, std::pair{154, &Settings::Voice_RegistSw}}) {
-        for (const CheckCase& c : cases) {
-            Settings current = Current();
-            current.*setting = c.stored;
-            OpenWith(current);
-            EXPECT_EQ(Check(id)->checkState(), c.shown) << id << " " << c.stored;
-            Click(*m_dialog, kIdOk);
-            EXPECT_EQ(m_dialog->Accepted().*setting, c.accepted) << id << " " << c.stored;
-        }
-    }
+    *os << c.name;
 }
+
+void PrintTo(const CheckCase& c, std::ostream* os)
+{
+    *os << "stored " << c.stored;
+}
+
+class SetupDlgCheckBox : public SetupDlgTest,
+                         public ::testing::WithParamInterface<std::tuple<CheckBoxCase, CheckCase>> {};
+
+TEST_P(SetupDlgCheckBox, ShowsTheStoredSwitch)
+{
+    const auto& [box, c] = GetParam();
+    Settings current = Current();
+    current.*box.setting = c.stored;
+    OpenWith(current);
+    EXPECT_EQ(Check(box.id)->checkState(), c.shown);
+    Click(*m_dialog, kIdOk);
+    EXPECT_EQ(m_dialog->Accepted().*box.setting, c.accepted);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stored, SetupDlgCheckBox,
+    ::testing::Combine(::testing::Values(CheckBoxCase{"Hist3Characters", 153, &Settings::Hist_Great3Chr},
+                                         CheckBoxCase{"VoiceRecording", 154, &Settings::Voice_RegistSw}),
+                       ::testing::Values(CheckCase{0, Qt::Unchecked, 0}, CheckCase{1, Qt::Checked, 1},
+                                         CheckCase{2, Qt::PartiallyChecked, 2}, CheckCase{3, Qt::Unchecked, 0},
+                                         CheckCase{-1, Qt::Unchecked, 0}, CheckCase{100, Qt::Unchecked, 0})),
+    [](const ::testing::TestParamInfo<std::tuple<CheckBoxCase, CheckCase>>& info) {
+        const int16_t stored = std::get<1>(info.param).stored;
+        return std::string(std::get<0>(info.param).name) + "Stored" + (stored < 0 ? "Minus" : "") +
+               std::to_string(stored < 0 ? -stored : stored);
+    });
 
 TEST_F(SetupDlgTest, AClickedIndeterminateBoxTogglesBetweenTwoStates)
 {
