@@ -10,11 +10,11 @@
 # environment: ROUNDS (7), AUDIO_SECONDS (600), SEED (20240611), LEVEL_DBFS (-12)
 set -euo pipefail
 
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-top=$(cd "$here/.." && pwd)
+# shellcheck source=bench/lib.sh
+. "$(dirname "${BASH_SOURCE[0]}")/lib.sh" decode_48k
 case "${1:-}" in
 -h | --help)
-    sed -n '2,10p' "$0" | sed 's/^# \{0,1\}//'
+    print_help
     exit 0
     ;;
 esac
@@ -29,29 +29,17 @@ if ! [[ "$rounds" =~ ^[1-9][0-9]*$ && "$audio_seconds" =~ ^[1-9][0-9]*$ && "$see
     exit 2
 fi
 
-die() {
-    echo "decode_48k: $*" >&2
-    exit 1
-}
-need() { # need COMMAND DEBIAN_PACKAGE
-    command -v "$1" >/dev/null 2>&1 || die "'$1' not found; install the Debian package $2 (apt-get install -y $2)"
-}
-need gcc gcc
-need pkg-config pkg-config
+need_spandsp
 need sox sox
 need multimon-ng multimon-ng
-pkg-config --exists spandsp || die "spandsp development files not found; install the Debian package libspandsp-dev"
-ours=$build/sorvel-dtmf
-[[ -x "$ours" ]] || die "$ours not found; build it first (cmake -S $top -B $build -G Ninja && ninja -C $build sorvel-dtmf)"
+need_ours "$build"
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/decode_48k.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-cflags=(-O2 -Wall -Wextra -std=c11)
-gcc "${cflags[@]}" -o "$work/gen_dtmf" "$here/gen_dtmf.c" -lm
-gcc "${cflags[@]}" -o "$work/align_digits" "$here/align_digits.c"
-gcc "${cflags[@]}" -o "$work/run_timed" "$here/run_timed.c"
+make_work
+helper gen_dtmf -lm
+helper align_digits
+helper run_timed
 # shellcheck disable=SC2046 # pkg-config prints several words on purpose
-gcc "${cflags[@]}" -o "$work/spandsp_dtmf" "$here/spandsp_dtmf.c" $(pkg-config --cflags --libs spandsp)
+helper spandsp_dtmf $(pkg-config --cflags --libs spandsp)
 
 wav=$work/digits-${rate}-1-16.wav
 truth=$work/truth.txt
@@ -83,29 +71,12 @@ run_decoder() { # run_decoder NAME TIMES_FILE
         sed 's/^/  /' "$err" >&2
         exit 1
     fi
-    case "$name" in
-    multimon) sed -n 's/^DTMF: \(.\).*/\1/p' "$out" | tr -d '\n' >"$work/$name.digits" ;;
-    *) tr -d ' \t\r\n' <"$out" >"$work/$name.digits" ;;
-    esac
+    keep_digits "$name" "$out"
 }
 
-for d in "${decoders[@]}"; do
-    run_decoder "$d" "$work/$d.warmup"
-    "$work/align_digits" "$truth" "$work/$d.digits" >"$work/$d.score" || echo "- - - - $sent ?" >"$work/$d.score"
-done
-count=${#decoders[@]}
-for ((r = 0; r < rounds; r++)); do
-    for ((k = 0; k < count; k++)); do
-        d=${decoders[$(((r + k) % count))]}
-        run_decoder "$d" "$work/$d.times"
-    done
-done
+time_decoders "$rounds" "$truth" "$sent" "${decoders[@]}"
 
-median() {
-    sort -g | awk '{v[NR] = $1}
-        END {if (NR % 2) printf "%.4f", v[(NR + 1) / 2]; else printf "%.4f", (v[NR / 2] + v[NR / 2 + 1]) / 2}'
-}
-build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt" 2>/dev/null || true)
+build_type=$(build_type_of "$build")
 echo "decode_48k: ${audio_seconds} s of audio at ${rate} Hz, ${sent} random digits (seed ${seed}), 100 ms tones and gaps, ${level_db} dBFS per tone"
 echo "  conversion included: sox -D to 22050 Hz for multimon-ng, to 8000 Hz for spandsp; ${rounds} timed rounds, order rotated"
 echo "  sorvel-dtmf: $ours (CMAKE_BUILD_TYPE=${build_type:-unset}), $(nproc) cores"

@@ -10,8 +10,8 @@
 # environment: ROUNDS (7), AUDIO_SECONDS (600), SEED (20240611), LEVEL_DBFS (-12)
 set -euo pipefail
 
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-top=$(cd "$here/.." && pwd)
+# shellcheck source=bench/lib.sh
+. "$(dirname "${BASH_SOURCE[0]}")/lib.sh" decode_speed
 
 peers_only=0
 build=""
@@ -19,7 +19,7 @@ for arg in "$@"; do
     case "$arg" in
     --peers-only) peers_only=1 ;;
     -h | --help)
-        sed -n '2,10p' "$0" | sed 's/^# \{0,1\}//'
+        print_help
         exit 0
         ;;
     -*)
@@ -49,39 +49,24 @@ if ! [[ "$rounds" =~ ^[1-9][0-9]*$ && "$audio_seconds" =~ ^[1-9][0-9]*$ && "$see
     exit 2
 fi
 
-die() {
-    echo "decode_speed: $*" >&2
-    exit 1
-}
-
-need() { # need COMMAND DEBIAN_PACKAGE
-    command -v "$1" >/dev/null 2>&1 || die "'$1' not found; install the Debian package $2 (apt-get install -y $2)"
-}
-need gcc gcc
-need pkg-config pkg-config
+need_spandsp
 need sox sox
 need multimon-ng multimon-ng
-pkg-config --exists spandsp ||
-    die "spandsp development files not found; install the Debian package libspandsp-dev (apt-get install -y libspandsp-dev)"
 
 ours=$build/sorvel-dtmf
 if ((!peers_only)); then
-    [[ -x "$ours" ]] || die "$ours not found; build it first (cmake -S $top -B $build -G Ninja && ninja -C $build sorvel-dtmf)"
+    need_ours "$build"
     if ! "$ours" decode --help >/dev/null 2>&1; then
         die "$ours has no 'decode' command yet; rebuild it, or run with --peers-only"
     fi
 fi
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/decode_speed.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-
-# Helpers are built here, outside the project's build: the top-level build never needs them.
-cflags=(-O2 -Wall -Wextra -std=c11)
-gcc "${cflags[@]}" -o "$work/gen_dtmf" "$here/gen_dtmf.c" -lm
-gcc "${cflags[@]}" -o "$work/align_digits" "$here/align_digits.c"
-gcc "${cflags[@]}" -o "$work/run_timed" "$here/run_timed.c"
+make_work
+helper gen_dtmf -lm
+helper align_digits
+helper run_timed
 # shellcheck disable=SC2046 # pkg-config prints several words on purpose
-gcc "${cflags[@]}" -o "$work/spandsp_dtmf" "$here/spandsp_dtmf.c" $(pkg-config --cflags --libs spandsp)
+helper spandsp_dtmf $(pkg-config --cflags --libs spandsp)
 
 wav=$work/digits-${rate}-1-16.wav
 raw22=$work/digits-${rate}-1-16.raw
@@ -126,37 +111,12 @@ run_decoder() {
         sed 's/^/  /' "$err" >&2
         exit 1
     fi
-    case "$name" in
-    multimon) sed -n 's/^DTMF: \(.\).*/\1/p' "$out" | tr -d '\n' >"$work/$name.digits" ;;
-    *) tr -d ' \t\r\n' <"$out" >"$work/$name.digits" ;;
-    esac
+    keep_digits "$name" "$out"
 }
 
-# One untimed run each: warms the page cache and gives the output that is scored.
-for d in "${decoders[@]}"; do
-    run_decoder "$d" "$work/$d.warmup"
-    "$work/align_digits" "$truth" "$work/$d.digits" >"$work/$d.score" || echo "- - - - $sent ?" >"$work/$d.score"
-done
+time_decoders "$rounds" "$truth" "$sent" "${decoders[@]}"
 
-# Timed rounds; each round starts with the next decoder so none always runs first.
-count=${#decoders[@]}
-for ((r = 0; r < rounds; r++)); do
-    for ((k = 0; k < count; k++)); do
-        d=${decoders[$(((r + k) % count))]}
-        run_decoder "$d" "$work/$d.times"
-    done
-done
-
-# median: of the numbers on standard input, one a line.
-median() {
-    sort -g | awk '{v[NR] = $1}
-        END {if (NR % 2) printf "%.4f", v[(NR + 1) / 2]; else printf "%.4f", (v[NR / 2] + v[NR / 2 + 1]) / 2}'
-}
-
-build_type=""
-if [[ -f "$build/CMakeCache.txt" ]]; then
-    build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt")
-fi
+build_type=$(build_type_of "$build")
 
 echo "decode_speed: ${audio_seconds} s of audio, ${sent} random digits (seed ${seed}), ${tone_ms} ms tones, ${gap_ms} ms gaps, ${level_db} dBFS per tone"
 echo "  sorvel-dtmf and multimon-ng read ${rate} Hz, spandsp reads 8000 Hz (sox); ${rounds} timed rounds, order rotated, monotonic clock"

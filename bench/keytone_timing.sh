@@ -17,19 +17,21 @@
 # on the monotonic clock (stamp_stream.c), which the probe's lines use too; tone_times.c
 # finds the tones in the recording and puts them on that clock.
 set -euo pipefail
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-top=$(cd "$here/.." && pwd)
+# shellcheck source=bench/lib.sh
+. "$(dirname "${BASH_SOURCE[0]}")/lib.sh" keytone_timing
 build=$(cd "${1:-$top/build}" && pwd)
 rounds=${ROUNDS:-5}
 keys=6
 rate=11025
 
-[ -x "$build/sorvel" ] || { echo "keytone_timing: $build/sorvel not found; build the tree first" >&2; exit 1; }
-for tool in ninja gcc parec paplay pactl; do
-  command -v "$tool" >/dev/null || { echo "keytone_timing: $tool is missing" >&2; exit 1; }
+[ -x "$build/sorvel" ] || die "$build/sorvel not found; build the tree first"
+need ninja ninja-build
+need gcc gcc
+for tool in parec paplay pactl; do
+  need "$tool" pulseaudio-utils
 done
 
-work=$(mktemp -d /tmp/sorvel-bench.XXXXXX)
+make_work /tmp # short: the loop's socket path has a limit
 pulse=$work/pulse
 recorder=
 cleanup() {
@@ -39,18 +41,11 @@ cleanup() {
 }
 trap cleanup EXIT
 
-echo "== building the probe against $build ($(grep -m1 '^CMAKE_BUILD_TYPE:' "$build/CMakeCache.txt" | cut -d= -f2))"
-commands=$(ninja -C "$build" -t commands sorvel)
-compile=$(grep -- ' -c .*app/main\.cpp' <<<"$commands" | tail -n 1)
-link=$(tail -n 1 <<<"$commands")
-compile="${compile%% -MD *} -c $here/keytone_probe.cpp -o $work/probe.o"
-link=${link#: && }
-link=${link% && :}
-link=${link/app\/CMakeFiles\/sorvel.dir\/main.cpp.o -o sorvel/$work/probe.o -o $work/keytone_probe}
-(cd "$build" && eval "$compile" && eval "$link")
+echo "== building the probe against $build ($(build_type_of "$build"))"
+build_probe keytone_probe "$build"
 probe=$work/keytone_probe
-gcc -O2 -Wall -o "$work/stamp_stream" "$here/stamp_stream.c"
-gcc -O2 -Wall -o "$work/tone_times" "$here/tone_times.c"
+helper stamp_stream
+helper tone_times
 
 mkdir -p "$work/start" "$work/config/sorvel" "$work/home"
 printf '[SOR_VEL]\nVersion=100\n' >"$work/config/sorvel/SORVEL.INI"

@@ -10,12 +10,12 @@
 #              SEED (20240611)
 set -euo pipefail
 
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-top=$(cd "$here/.." && pwd)
+# shellcheck source=bench/lib.sh
+. "$(dirname "${BASH_SOURCE[0]}")/lib.sh" parallel_decode
 
 case "${1:-}" in
 -h | --help)
-    sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//'
+    print_help
     exit 0
     ;;
 esac
@@ -33,19 +33,12 @@ for v in "$rounds" "$files" "$seconds" "$seed" "$jobs"; do
     }
 done
 
-die() {
-    echo "parallel_decode: $*" >&2
-    exit 1
-}
-command -v gcc >/dev/null 2>&1 || die "'gcc' not found; install the Debian package gcc"
-ours=$build/sorvel-dtmf
-[[ -x "$ours" ]] || die "$ours not found; build it first (cmake -S $top -B $build -G Ninja && ninja -C $build sorvel-dtmf)"
+need gcc gcc
+need_ours "$build"
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/parallel_decode.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-cflags=(-O2 -Wall -Wextra -std=c11)
-gcc "${cflags[@]}" -o "$work/gen_dtmf" "$here/gen_dtmf.c" -lm
-gcc "${cflags[@]}" -o "$work/run_timed" "$here/run_timed.c"
+make_work
+helper gen_dtmf -lm
+helper run_timed
 
 # Not timed: the folder. Random digits at 22050 Hz (the program's own reader, every second
 # frame), 100 ms tones and gaps, a seed of their own per file.
@@ -81,16 +74,12 @@ for ((r = 0; r < rounds; r++)); do
     fi
 done
 
-median() {
-    sort -g | awk '{v[NR] = $1}
-        END {if (NR % 2) printf "%.4f", v[(NR + 1) / 2]; else printf "%.4f", (v[NR / 2] + v[NR / 2 + 1]) / 2}'
-}
 one=$(awk '{print $1}' "$work/t-1" | median)
 many=$(awk '{print $1}' "$work/t-$jobs" | median)
 cpu1=$(awk '{print $2 + $3}' "$work/t-1" | median)
 cpun=$(awk '{print $2 + $3}' "$work/t-$jobs" | median)
 lines=$(wc -l <"$work/out-1.txt")
-build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt" 2>/dev/null || true)
+build_type=$(build_type_of "$build")
 
 echo "parallel_decode: $files files of $seconds s at 22050 Hz, $lines codes; $rounds timed rounds, order alternated"
 echo "  $ours (CMAKE_BUILD_TYPE=${build_type:-unset}); $cores processors, load average $(cut -d' ' -f1-3 /proc/loadavg)"

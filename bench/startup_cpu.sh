@@ -17,8 +17,8 @@
 # The probe (startup_probe.cpp) runs the program's own start-up code; it is compiled and
 # linked with the very commands the build tree uses for the program.
 set -euo pipefail
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-top=$(cd "$here/.." && pwd)
+# shellcheck source=bench/lib.sh
+. "$(dirname "${BASH_SOURCE[0]}")/lib.sh" startup_cpu
 build=$(cd "${1:-$top/build}" && pwd)
 rounds=${ROUNDS:-15}
 receive_seconds=${RECEIVE_SECONDS:-60}
@@ -28,12 +28,13 @@ if [ "${SORVEL_BENCH_DISPLAY:-}" != 1 ] && command -v xvfb-run >/dev/null; then
   exec env SORVEL_BENCH_DISPLAY=1 xvfb-run -a -n $((100 + $$ % 800)) -s "-screen 0 1024x768x24" "$0" "$build"
 fi
 
-[ -x "$build/sorvel" ] || { echo "startup_cpu: $build/sorvel not found; build the tree first" >&2; exit 1; }
-for tool in ninja parec pactl; do
-  command -v "$tool" >/dev/null || { echo "startup_cpu: $tool is missing" >&2; exit 1; }
+[ -x "$build/sorvel" ] || die "$build/sorvel not found; build the tree first"
+need ninja ninja-build
+for tool in parec pactl; do
+  need "$tool" pulseaudio-utils
 done
 
-work=$(mktemp -d /tmp/sorvel-bench.XXXXXX)
+make_work /tmp # short: the loop's socket path has a limit
 pulse=
 cleanup() {
   [ -n "$pulse" ] && "$top/tests/pulse/loop.sh" stop "$pulse" >/dev/null 2>&1 || true
@@ -41,15 +42,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-echo "== building the probe against $build ($(grep -m1 '^CMAKE_BUILD_TYPE:' "$build/CMakeCache.txt" | cut -d= -f2))"
-commands=$(ninja -C "$build" -t commands sorvel)
-compile=$(grep -- ' -c .*app/main\.cpp' <<<"$commands" | tail -n 1)
-link=$(tail -n 1 <<<"$commands")
-compile="${compile%% -MD *} -c $here/startup_probe.cpp -o $work/probe.o"
-link=${link#: && }
-link=${link% && :}
-link=${link/app\/CMakeFiles\/sorvel.dir\/main.cpp.o -o sorvel/$work/probe.o -o $work/startup_probe}
-(cd "$build" && eval "$compile" && eval "$link")
+echo "== building the probe against $build ($(build_type_of "$build"))"
+build_probe startup_probe "$build"
 probe=$work/startup_probe
 
 # A user's directory: the profile of an earlier run and a book of 1000 entries.
