@@ -6,21 +6,14 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTest>
 #include <cstdio>
-#include <memory>
 #include <string>
 
-#include "engine/CDtmfEngine.h"
 #include "engine/EngineFlags.h"
-#include "engine/FakeEngineHost.h"
-#include "engine/SystemClock.h"
 #include "pulse/PulseLoop.h"
 #include "qtaudio/QtApplication.h"
-#include "qtaudio/QtWaveDevices.h"
-#include "qtengine/QtTimerService.h"
 #include "shell/ScratchDir.h"
 
 namespace sorvel {
@@ -43,30 +36,13 @@ class EngineLoopTest : public ::testing::Test {
         g_settings = Settings{};
         g_settings.Send_Mark = 100;
         g_settings.Send_Blank = 100;
-        SetWaveDevices(&m_devices);
-        // The fake's roles with real timers and clocks: the Qt event loop drives the engine.
-        EngineRoles roles = m_host.Roles();
-        m_engine = std::make_unique<CDtmfEngine>(EngineRoles{
-            roles.form, roles.book, roles.panel, roles.monitor, roles.history, m_timers, m_clock});
-        m_timers.SetTickHandler([this](int id) { m_engine->OnTimer(id); });
+        m_engine.Open(m_host);
         m_engine->OnInitialUpdate();
     }
-    void TearDown() override
-    {
-        m_engine->Teardown();
-        m_timers.SetTickHandler({});
-        m_engine.reset();
-        SetWaveDevices(nullptr);
-        // Every stream closed with the server before the next test or the exit.
-        EXPECT_TRUE(test::WaitUntilStreamsClosed());
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    void TearDown() override { m_engine.Close(); }
 
-    QtWaveDevices m_devices;
     test::FakeEngineHost m_host;
-    QtTimerService m_timers;
-    SystemClock m_clock;
-    std::unique_ptr<CDtmfEngine> m_engine;
+    test::QtLoopEngine m_engine;
     ScratchDir m_scratch;
 };
 

@@ -6,23 +6,16 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QTest>
 #include <cstdlib>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/CDtmfEngine.h"
 #include "engine/EngineFlags.h"
 #include "engine/EngineMessages.h"
-#include "engine/FakeEngineHost.h"
-#include "engine/SystemClock.h"
 #include "pulse/PulseLoop.h"
 #include "qtaudio/QtApplication.h"
-#include "qtaudio/QtWaveDevices.h"
-#include "qtengine/QtTimerService.h"
 #include "shell/ScratchDir.h"
 
 namespace sorvel {
@@ -76,22 +69,10 @@ class EngineServerLossTest : public ::testing::Test {
         g_settings = Settings{};
         g_settings.Send_Mark = 100;
         g_settings.Send_Blank = 100;
-        SetWaveDevices(&m_devices);
-        // The fake's roles with real timers and clocks: the Qt event loop drives the engine.
-        EngineRoles roles = m_host.Roles();
-        m_engine = std::make_unique<CDtmfEngine>(EngineRoles{
-            roles.form, roles.book, roles.panel, roles.monitor, roles.history, m_timers, m_clock});
-        m_timers.SetTickHandler([this](int id) { m_engine->OnTimer(id); });
+        m_engine.Open(m_host);
         m_engine->OnInitialUpdate();
     }
-    void TearDown() override
-    {
-        m_engine->Teardown();
-        m_timers.SetTickHandler({});
-        m_engine.reset();
-        SetWaveDevices(nullptr);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    void TearDown() override { m_engine.Close(); }
 
     bool Playing() const { return m_engine->Mode() & MODE_PLAY; }
     bool Receiving() const { return m_engine->Mode() & MODE_RECEIVE; }
@@ -127,11 +108,8 @@ class EngineServerLossTest : public ::testing::Test {
             kReturnMs);
     }
 
-    QtWaveDevices m_devices;
     test::FakeEngineHost m_host;
-    QtTimerService m_timers;
-    SystemClock m_clock;
-    std::unique_ptr<CDtmfEngine> m_engine;
+    test::QtLoopEngine m_engine;
     ScratchDir m_scratch;
 };
 

@@ -22,7 +22,7 @@ set(SORVEL_PULSE_LOOP ${CMAKE_SOURCE_DIR}/tests/pulse/loop.sh)
 function(sorvel_use_pulse_helpers target)
   target_compile_definitions(${target} PRIVATE SORVEL_PULSE_LOOP="${SORVEL_PULSE_LOOP}"
                                                SORVEL_PULSE_DIR="${SORVEL_PULSE_DIR}")
-  target_link_libraries(${target} PRIVATE Qt6::Core Qt6::Test)
+  target_link_libraries(${target} PRIVATE sorvel_qtaudio sorvel_qtengine Qt6::Core Qt6::Test)
 endfunction()
 
 function(sorvel_use_pulse_loop target)

@@ -2,7 +2,8 @@
 #pragma once
 // The private PulseAudio loop (loop.sh) as the loop tests use it: the command-line tool run
 // to its end, helper processes that play into the loop and record its sink, the server
-// stopped and started again, and conditions on the server's streams to wait on.
+// stopped and started again, conditions on the server's streams to wait on, and the engine
+// on the real Qt devices driven by the event loop.
 // A test binary gets SORVEL_PULSE_LOOP and SORVEL_PULSE_DIR from sorvel_use_pulse_loop.
 
 #include <gtest/gtest.h>
@@ -11,8 +12,16 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QCoreApplication>
 #include <QTest>
+#include <memory>
 #include <string>
+
+#include "engine/CDtmfEngine.h"
+#include "engine/FakeEngineHost.h"
+#include "engine/SystemClock.h"
+#include "qtaudio/QtWaveDevices.h"
+#include "qtengine/QtTimerService.h"
 
 namespace sorvel::test {
 
@@ -176,6 +185,49 @@ class LoopRecording {
 
     QString m_wav;
     QProcess m_process;
+};
+
+// The engine on the real Qt sound devices with the fake's roles but a real timer service and
+// clock, so that the Qt event loop drives it. Open makes the engine once the settings are
+// in place; OnInitialUpdate is the test's to call, once what the engine shows is too.
+class QtLoopEngine {
+  public:
+    QtLoopEngine() = default;
+    void Open(FakeEngineHost& host)
+    {
+        SetWaveDevices(&m_devices);
+        const EngineRoles fake = host.Roles();
+        m_engine = std::make_unique<CDtmfEngine>(
+            EngineRoles{fake.form, fake.book, fake.panel, fake.monitor, fake.history, m_timers, m_clock});
+        m_timers.SetTickHandler([this](int id) { m_engine->OnTimer(id); });
+    }
+    QtLoopEngine(const QtLoopEngine&) = delete;
+    QtLoopEngine& operator=(const QtLoopEngine&) = delete;
+    ~QtLoopEngine() { Close(); }
+
+    CDtmfEngine* operator->() const { return m_engine.get(); }
+    CDtmfEngine& operator*() const { return *m_engine; }
+    Clock& TheClock() { return m_clock; }
+
+    // Ends the engine and waits until every stream is closed with the server (a test
+    // failure when one is left), before the next test or the exit.
+    void Close()
+    {
+        if (!m_engine)
+            return;
+        m_engine->Teardown();
+        m_timers.SetTickHandler({});
+        m_engine.reset();
+        SetWaveDevices(nullptr);
+        EXPECT_TRUE(WaitUntilStreamsClosed());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+  private:
+    QtWaveDevices m_devices;
+    QtTimerService m_timers;
+    SystemClock m_clock;
+    std::unique_ptr<CDtmfEngine> m_engine;
 };
 
 } // namespace sorvel::test

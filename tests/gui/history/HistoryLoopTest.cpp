@@ -4,15 +4,11 @@
 // record plays from the history window into the loop, where a recording of it decodes to
 // the record's key, and once saved the browser lists the file with its comment.
 // Every wait has a limit; a stream may stall for about a second when it opens.
-#include <QCoreApplication>
 #include <QLineEdit>
 
 #include "common/FileDialog.h"
-#include "engine/SystemClock.h"
 #include "history/HistoryFixture.h"
 #include "pulse/PulseLoop.h"
-#include "qtaudio/QtWaveDevices.h"
-#include "qtengine/QtTimerService.h"
 #include "windows/browser/CVoiceBrowserDlg.h"
 
 namespace sorvel::test {
@@ -29,19 +25,12 @@ TEST(HistoryLoop, AReceivedRecordPlaysIntoTheLoopAndIsSavedAndBrowsed)
     g_nVoiceFiles = 0;
     ScratchDir scratch;
     MessageRecorder messages;
-    QtWaveDevices devices;
-    SetWaveDevices(&devices);
-    // The fake's roles with real timers and clocks: the event loop drives the engine.
     HistoryHost host;
-    QtTimerService timers;
-    SystemClock clock;
     host.startupDirectory = scratch.Path().string();
-    const EngineRoles fake = host.Roles();
-    auto engine = std::make_unique<CDtmfEngine>(
-        EngineRoles{fake.form, fake.book, fake.panel, fake.monitor, fake.history, timers, clock});
-    auto window = std::make_unique<gui::CHistoryDlg>(*engine, clock, nullptr);
+    QtLoopEngine engine;
+    engine.Open(host);
+    auto window = std::make_unique<gui::CHistoryDlg>(*engine, engine.TheClock(), nullptr);
     host.window = window.get();
-    timers.SetTickHandler([&engine](int id) { engine->OnTimer(id); });
     engine->OnInitialUpdate();
     window->OpenHistory();
 
@@ -102,15 +91,9 @@ TEST(HistoryLoop, AReceivedRecordPlaysIntoTheLoopAndIsSavedAndBrowsed)
     EXPECT_TRUE(host.messages.empty());
 
     window->CloseHistory();
-    engine->Teardown();
-    timers.SetTickHandler({});
     host.window = nullptr;
     window.reset();
-    engine.reset();
-    SetWaveDevices(nullptr);
-    // Every stream closed with the server before the test ends.
-    EXPECT_TRUE(WaitUntilStreamsClosed());
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    engine.Close();
 }
 
 } // namespace
