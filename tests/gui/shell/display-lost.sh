@@ -41,7 +41,12 @@ export DISPLAY=":$display" QT_QPA_PLATFORM=xcb HOME="$scratch" XDG_CONFIG_HOME="
 (cd "$scratch/start" && exec "$build/sorvel") 2>"$scratch/sorvel.err" &
 pid=$!
 timeout 20 xdotool search --sync --name '^Sorvelintaka - ' >/dev/null || fail "the main window did not appear"
-sleep 0.5
+# Shown, and then waiting for events in its event loop (its main thread asleep in poll).
+for _ in $(seq 1 200); do
+  grep -q poll "/proc/$pid/wchan" 2>/dev/null && break
+  sleep 0.05
+done
+grep -q poll "/proc/$pid/wchan" || fail "the program did not come to wait for events"
 # Only the program's own saving can bring these back.
 rm "$scratch/start/dtmflst.dt" "$scratch/config/sorvel/SORVEL.INI"
 
