@@ -9,11 +9,11 @@
 # environment: SECONDS_PER_ROW (60), SEED (7), KEEP (set: keep the corpus and print where)
 set -euo pipefail
 
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-top=$(cd "$here/.." && pwd)
+# shellcheck source=bench/lib.sh
+. "$(dirname "${BASH_SOURCE[0]}")/lib.sh" standard_accuracy
 case "${1:-}" in
 -h | --help)
-    sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//'
+    print_help
     exit 0
     ;;
 esac
@@ -25,40 +25,26 @@ if ! [[ "$row_seconds" =~ ^[1-9][0-9]*$ && "$seed" =~ ^[0-9]+$ ]]; then
     exit 2
 fi
 
-die() {
-    echo "standard_accuracy: $*" >&2
-    exit 1
-}
-need() { # need COMMAND DEBIAN_PACKAGE
-    command -v "$1" >/dev/null 2>&1 || die "'$1' not found; install the Debian package $2 (apt-get install -y $2)"
-}
-need gcc gcc
-need pkg-config pkg-config
+need_spandsp
 need sox sox
 need multimon-ng multimon-ng
 need dtmf2num dtmf2num
 need espeak-ng espeak-ng
-pkg-config --exists spandsp ||
-    die "spandsp development files not found; install the Debian package libspandsp-dev"
-ours=$build/sorvel-dtmf
-[[ -x "$ours" ]] || die "$ours not found; build it first (cmake -S $top -B $build -G Ninja && ninja -C $build sorvel-dtmf)"
+need_ours "$build"
 "$ours" decode --help 2>&1 | grep -q -- "--detector" || die "$ours has no --detector option; rebuild it"
 
 # sox's warnings about clipped samples in the speech mixes are expected: keep them off the table.
 export SOX_OPTS="-V1"
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/standard_accuracy.XXXXXX")
+make_work
 if [[ -n "${KEEP:-}" ]]; then
     trap 'echo "corpus kept in $work"' EXIT
-else
-    trap 'rm -rf "$work"' EXIT
 fi
 
-cflags=(-O2 -Wall -Wextra -std=c11)
-gcc "${cflags[@]}" -o "$work/gen_keypad" "$here/gen_keypad.c" -lm
-gcc "${cflags[@]}" -o "$work/align_digits" "$here/align_digits.c"
+helper gen_keypad -lm
+helper align_digits
 # shellcheck disable=SC2046 # pkg-config prints several words on purpose
-gcc "${cflags[@]}" -o "$work/spandsp_dtmf" "$here/spandsp_dtmf.c" $(pkg-config --cflags --libs spandsp)
+helper spandsp_dtmf $(pkg-config --cflags --libs spandsp)
 
 # --- speech: espeak-ng in several voices, languages, pitches and speeds --------------------
 english="Thank you for calling. All of our lines are busy at the moment, please stay on the line and your call will be answered in turn. For opening hours, press one. The office at seven hundred and seventy Harbour Road is open from nine in the morning to half past five. Our number is zero one four nine six, three five two, eight eight one. She sells sea shells by the sea shore. Whistling, humming and singing: la la la, ooh, aah, mmm, eee."

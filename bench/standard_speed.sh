@@ -9,11 +9,11 @@
 # environment: ROUNDS (7), AUDIO_SECONDS (600), SEED (20240611), LEVEL_DBFS (-12)
 set -euo pipefail
 
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-top=$(cd "$here/.." && pwd)
+# shellcheck source=bench/lib.sh
+. "$(dirname "${BASH_SOURCE[0]}")/lib.sh" standard_speed
 case "${1:-}" in
 -h | --help)
-    sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//'
+    print_help
     exit 0
     ;;
 esac
@@ -27,32 +27,18 @@ if ! [[ "$rounds" =~ ^[1-9][0-9]*$ && "$audio_seconds" =~ ^[1-9][0-9]*$ && "$see
     exit 2
 fi
 
-die() {
-    echo "standard_speed: $*" >&2
-    exit 1
-}
-need() { # need COMMAND DEBIAN_PACKAGE
-    command -v "$1" >/dev/null 2>&1 || die "'$1' not found; install the Debian package $2 (apt-get install -y $2)"
-}
-need gcc gcc
-need pkg-config pkg-config
+need_spandsp
 need sox sox
-pkg-config --exists spandsp ||
-    die "spandsp development files not found; install the Debian package libspandsp-dev"
-ours=$build/sorvel-dtmf
-[[ -x "$ours" ]] || die "$ours not found; build it first (cmake -S $top -B $build -G Ninja && ninja -C $build sorvel-dtmf)"
+need_ours "$build"
 "$ours" decode --help 2>&1 | grep -q -- "--detector" || die "$ours has no --detector option; rebuild it"
-build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt" 2>/dev/null || true)
+build_type=$(build_type_of "$build")
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/standard_speed.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-
-cflags=(-O2 -Wall -Wextra -std=c11)
-gcc "${cflags[@]}" -o "$work/gen_dtmf" "$here/gen_dtmf.c" -lm
-gcc "${cflags[@]}" -o "$work/align_digits" "$here/align_digits.c"
-gcc "${cflags[@]}" -o "$work/run_timed" "$here/run_timed.c"
+make_work
+helper gen_dtmf -lm
+helper align_digits
+helper run_timed
 # shellcheck disable=SC2046 # pkg-config prints several words on purpose
-gcc "${cflags[@]}" -o "$work/spandsp_dtmf" "$here/spandsp_dtmf.c" $(pkg-config --cflags --libs spandsp)
+helper spandsp_dtmf $(pkg-config --cflags --libs spandsp)
 
 # The same digits written straight at each rate, and the 8000 Hz samples raw for spandsp.
 "$work/gen_dtmf" "$seed" "$audio_seconds" 8000 100 100 "$level_db" "$work/d8.wav" "$work/truth.txt"
