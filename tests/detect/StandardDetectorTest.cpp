@@ -131,14 +131,48 @@ KeypadSignal UnderHum(uint32_t rate, double factor, double ms, double waver = 0)
     return AllKeys(rate, t).AddHum(150, 0);
 }
 
+// Keys 4, 8, 7 and 0 with their tones at two harmonics of one voice, as speech puts them: 5 and 8
+// times 153.1 Hz, 5 and 8 times 168 Hz, 5 and 7 times 170 Hz and 191 Hz. Alike: both tones off by
+// the low tone's factor, as a recorder running fast would put them, which no voice's harmonics are.
+KeypadSignal VoiceHarmonics(uint32_t rate, bool alike, bool underHum)
+{
+    struct Pair {
+        char key;
+        int lowTimes, highTimes;
+        double pitchHz;
+    };
+    static constexpr Pair kPairs[] = {{'4', 5, 8, 153.1}, {'8', 5, 8, 168.0}, {'7', 5, 7, 170.0}, {'0', 5, 7, 191.0}};
+    static constexpr double kRowHz[4] = {697, 770, 852, 941};
+    static constexpr double kColHz[4] = {1209, 1336, 1477, 1633};
+    KeypadSignal s(rate);
+    s.Silence(200);
+    for (const Pair& p : kPairs) {
+        const std::size_t k = kAllKeys.find(p.key);
+        KeypadTone t;
+        t.key = p.key;
+        t.lowDb = t.highDb = -13;
+        t.lowFactor = p.lowTimes * p.pitchHz / kRowHz[k / 4];
+        t.highFactor = alike ? t.lowFactor : p.highTimes * p.pitchHz / kColHz[k % 4];
+        s.Tone(t).Silence(60);
+    }
+    s.Silence(200);
+    if (underHum)
+        s.AddHum(150, 5); // the pair still holds most of the energy: clear
+    return s;
+}
+
 // The speech guard's ways through for such a pair: steady phase steps at 0.4 % off (too far to be
 // exact), or a steady pair 0.65 % off that lasts as a key press does. A pitch that wavers as a
-// voice's does, or a pair too short to count as held, is still refused.
+// voice's does, or a pair too short to count as held, is still refused; so is a clear pair at two
+// harmonics of one voice, unless it is clean.
 const LimitCase kSpeechGuardCases[] = {
     {"Steady60msUnderHum", [](uint32_t r) { return UnderHum(r, 1.004, 60); }, kKeys},
     {"Wavering200msUnderHum", [](uint32_t r) { return UnderHum(r, 1.004, 200, 0.0175); }, ""},
     {"Held100msUnderHum", [](uint32_t r) { return UnderHum(r, 1.0065, 100); }, kKeys},
     {"Held55msUnderHum", [](uint32_t r) { return UnderHum(r, 1.0065, 55); }, ""},
+    {"VoiceHarmonicsUnderHum", [](uint32_t r) { return VoiceHarmonics(r, false, true); }, ""},
+    {"VoiceHarmonicsClean", [](uint32_t r) { return VoiceHarmonics(r, false, false); }, "4870"},
+    {"KeysOffAlikeUnderHum", [](uint32_t r) { return VoiceHarmonics(r, true, true); }, "4870"},
 };
 
 class StandardLimitsTest : public ::testing::TestWithParam<std::tuple<LimitCase, uint32_t>> {

@@ -39,6 +39,14 @@ constexpr double kHeldToneSeconds = 0.065;
 constexpr double kHeldOffset = 0.008;
 constexpr double kHeldSteadinessMin = 0.93;
 constexpr double kHeldGroupDbMin = 7.0;
+// Talk-off comes mostly from two harmonics of one voice: their frequencies stand as whole numbers
+// a/b with b small, which no key's pair does (at most 5: the pitch then lies above 140 Hz, where
+// speech this clean occurs). Such a pair is refused unless it holds nearly all the energy once the
+// filter's loss at its offset is put back, as a key would even when both its tones are off.
+constexpr int kMaxHarmonicDenominator = 5;
+constexpr double kMaxVoicePitchHz = 400.0;
+constexpr double kHarmonicTolerance = 0.002; // relative, on the ratio of the two frequencies
+constexpr double kHarmonicCleanShareMin = 0.8;
 constexpr double kFloorToleranceDb = 1.0; // a tone measured this far under the floor is at it
 constexpr int kMinHits = 3; // blocks holding the pair: a 40 ms tone fills five
 constexpr int kMaxMisses = 5; // blocks without the pair that still count as a break, not a pause
@@ -46,6 +54,20 @@ constexpr int kMaxMisses = 5; // blocks without the pair that still count as a b
 double Db(double ratio)
 {
     return 10.0 * std::log10(ratio);
+}
+
+// True when high / low is close to a / b for a voice's pitch low / b.
+bool AreVoiceHarmonics(double lowHz, double highHz)
+{
+    const double ratio = highHz / lowHz;
+    for (int b = 2; b <= kMaxHarmonicDenominator; ++b) {
+        if (lowHz / b > kMaxVoicePitchHz)
+            continue;
+        const double multiple = ratio * b;
+        if (std::abs(multiple - std::round(multiple)) <= kHarmonicTolerance * multiple)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -160,7 +182,8 @@ void DigitTracker::Hit(const Block& block, const HalfSpectrum& prev, const HalfS
     // The turns are floats: their squares in double neither overflow nor need hypot's care.
     t.rowTurnSize += std::sqrt(std::norm(rowTurn));
     t.colTurnSize += std::sqrt(std::norm(colTurn));
-    t.shareSum += (pr + pc) / (m_half * block.energy);
+    t.rowShareSum += pr / (m_half * block.energy);
+    t.colShareSum += pc / (m_half * block.energy);
     double lead = std::numeric_limits<double>::max();
     for (int k = 0; k < 4; ++k) {
         if (k != t.row)
@@ -206,7 +229,20 @@ void DigitTracker::Finish()
         std::max(std::abs(rowOffset) / kToneHz[t.row], std::abs(colOffset) / kToneHz[4 + t.col]);
     if (offset > kMaxOffset)
         return;
-    const double share = t.shareSum / t.hits, groupDb = Db(t.leadProduct) / t.hits + t.leadExponent * Db(2.0) / t.hits;
+    // The filter's amplitude gain for a tone this far off its frequency.
+    const auto gain = [&](double offset) {
+        const double x = std::numbers::pi * offset / m_rate;
+        return std::abs(x) < 1e-12 ? 1.0 : std::abs(std::sin(2.0 * h * x) / (2.0 * h * std::sin(x)));
+    };
+    const double rowGain = gain(rowOffset), colGain = gain(colOffset);
+
+    const double share = (t.rowShareSum + t.colShareSum) / t.hits,
+                 groupDb = Db(t.leadProduct) / t.hits + t.leadExponent * Db(2.0) / t.hits;
+    const double cleanShare =
+        (t.rowShareSum / (rowGain * rowGain) + t.colShareSum / (colGain * colGain)) / t.hits;
+    if (cleanShare < kHarmonicCleanShareMin &&
+        AreVoiceHarmonics(kToneHz[t.row] + rowOffset, kToneHz[4 + t.col] + colOffset))
+        return;
     const bool clear = share >= kToneShareMin;
     const bool exact = offset <= kExactOffset && share >= kExactShareMin;
     const auto steadinessOf = [](std::complex<double> sum, double size) {
@@ -221,14 +257,10 @@ void DigitTracker::Finish()
         return;
 
     // Levels with the filter's loss at the measured offset put back; a full-scale sine is 0 dBFS.
-    const auto gain = [&](double offset) {
-        const double x = std::numbers::pi * offset / m_rate;
-        return std::abs(x) < 1e-12 ? 1.0 : std::abs(std::sin(2.0 * h * x) / (2.0 * h * std::sin(x)));
+    const auto levelDb = [&](double power, double toneGain) {
+        return 20.0 * std::log10(std::max(1e-30, std::sqrt(power) / h / toneGain));
     };
-    const auto levelDb = [&](double power, double offset) {
-        return 20.0 * std::log10(std::max(1e-30, std::sqrt(power) / h / gain(offset)));
-    };
-    const double lowDb = levelDb(rowPower, rowOffset), highDb = levelDb(colPower, colOffset);
+    const double lowDb = levelDb(rowPower, rowGain), highDb = levelDb(colPower, colGain);
     if (std::abs(highDb - lowDb) > kMaxTwistDb || lowDb < m_floorDb || highDb < m_floorDb)
         return;
 
