@@ -7,8 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -29,36 +27,9 @@ using test::Tool;
 constexpr int kLossMs = 15000;   // the devices notice a server that has gone
 constexpr int kReturnMs = 15000; // Qt's sound system finds a server that has come back
 
-// A loop server of this process's own, made before the Qt application so that Qt's sound
-// system connects to it, and gone after the last test.
-class PrivateLoop : public ::testing::Environment {
-  public:
-    void SetUp() override
-    {
-        char dir[] = "/tmp/sorvel-loss.XXXXXX"; // short: the server's socket path has a limit
-        ASSERT_NE(mkdtemp(dir), nullptr);
-        m_dir = dir;
-        ASSERT_TRUE(Run("start"));
-        setenv("XDG_RUNTIME_DIR", m_dir.c_str(), 1);
-        setenv("PULSE_SERVER", ("unix:" + m_dir + "/pulse/native").c_str(), 1);
-    }
-    void TearDown() override
-    {
-        Run("stop");
-        std::error_code ignored;
-        std::filesystem::remove_all(m_dir, ignored);
-    }
-    bool Run(const std::string& action) const
-    {
-        const QString dir = QString::fromStdString(m_dir);
-        return action == "stop" ? test::StopServer(dir) : test::StartServer(dir);
-    }
-
-  private:
-    std::string m_dir;
-};
-
-PrivateLoop* const g_loop = static_cast<PrivateLoop*>(::testing::AddGlobalTestEnvironment(new PrivateLoop));
+// Made before the Qt application, so that Qt's sound system connects to it.
+test::PrivateLoop* const g_loop =
+    static_cast<test::PrivateLoop*>(::testing::AddGlobalTestEnvironment(new test::PrivateLoop));
 const ::testing::Environment* const g_app =
     ::testing::AddGlobalTestEnvironment(new test::QtApplication("engine_server_loss_tests"));
 
@@ -117,20 +88,20 @@ TEST_F(EngineServerLossTest, ReceptionAndSendingEndWithAMessageAndWorkAgainOnceT
 {
     // The server goes away under the recorder: the reception ends and says so.
     ASSERT_TRUE(ReceiveUntilRecording());
-    ASSERT_TRUE(g_loop->Run("stop"));
+    ASSERT_TRUE(g_loop->Stop());
     EXPECT_TRUE(QTest::qWaitFor([&] { return !Receiving(); }, kLossMs));
     EXPECT_FALSE(m_engine->State().m_pRecWave);
     EXPECT_EQ(Texts(), std::vector<std::string>{kMsgNoSoundInput});
-    ASSERT_TRUE(g_loop->Run("start"));
+    ASSERT_TRUE(g_loop->Start());
 
     // ... and under a send of about three seconds.
     ASSERT_TRUE(SendUntilPlaying("1234567890*#ABCD"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_engine->State().m_pRecWave->PlayPosition() > 2000; }, kStallMs));
-    ASSERT_TRUE(g_loop->Run("stop"));
+    ASSERT_TRUE(g_loop->Stop());
     EXPECT_TRUE(QTest::qWaitFor([&] { return !Playing(); }, kLossMs));
     EXPECT_FALSE(m_engine->State().m_pRecWave);
     EXPECT_EQ(Texts(), std::vector<std::string>{kMsgOutputLost});
-    ASSERT_TRUE(g_loop->Run("start"));
+    ASSERT_TRUE(g_loop->Start());
 
     // Back: a code played into the loop is received ...
     const QString played = QString::fromStdString(m_scratch / "played.wav");

@@ -14,6 +14,8 @@
 #include <QStringList>
 #include <QCoreApplication>
 #include <QTest>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -119,6 +121,33 @@ inline bool StartServer(const QString& dir = QStringLiteral(SORVEL_PULSE_DIR))
 {
     return QProcess::execute(QStringLiteral(SORVEL_PULSE_LOOP), {"start", dir}) == 0;
 }
+
+// A loop server of the test binary's own, for tests that stop and start it (the shared one
+// is left alone): started for the binary's first test, with the process's environment
+// pointing at it, and gone after its last. Register it before anything connects to a server.
+class PrivateLoop : public ::testing::Environment {
+  public:
+    void SetUp() override
+    {
+        char dir[] = "/tmp/sorvel-loop.XXXXXX"; // short: the server's socket path has a limit
+        ASSERT_NE(mkdtemp(dir), nullptr);
+        m_dir = dir;
+        ASSERT_TRUE(Start());
+        setenv("XDG_RUNTIME_DIR", m_dir.c_str(), 1);
+        setenv("PULSE_SERVER", ("unix:" + m_dir + "/pulse/native").c_str(), 1);
+    }
+    void TearDown() override
+    {
+        Stop();
+        std::error_code ignored;
+        std::filesystem::remove_all(m_dir, ignored);
+    }
+    bool Stop() const { return StopServer(QString::fromStdString(m_dir)); }
+    bool Start() const { return StartServer(QString::fromStdString(m_dir)); }
+
+  private:
+    std::string m_dir;
+};
 
 // A WAV file played into the loop by paplay, beside the test.
 class LoopPlayer {
