@@ -5,7 +5,9 @@
 #include <cmath>
 #include <complex>
 #include <random>
+#include <ostream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -95,33 +97,36 @@ TEST_F(DetectorTest, FftIsTheScaledForwardDft)
     }
 }
 
-TEST_F(DetectorTest, EveryToneBufferGivesItsOwnCharacterInEveryMode)
+class DetectorInEveryMode : public DetectorTest, public ::testing::WithParamInterface<int16_t> {};
+
+std::string ModeName(int16_t mode)
+{
+    return "Mode" + std::to_string(mode);
+}
+
+TEST_P(DetectorInEveryMode, EveryToneBufferGivesItsOwnCharacter)
 {
     for (int k = 0; k < kDigitCount; ++k) {
         const int16_t* s = g_tone[k].Samples16();
         const std::vector<int16_t> block(s, s + kBlockSamples);
-        for (int16_t mode : kModes) {
-            detector.m_nLevelFloor = 0;
-            EXPECT_EQ(Detect(block, mode), kSymbolChars[k]) << "digit " << k << " mode " << mode;
-        }
+        detector.m_nLevelFloor = 0;
+        EXPECT_EQ(Detect(block, GetParam()), kSymbolChars[k]) << "digit " << k;
     }
 }
 
-TEST_F(DetectorTest, FirstBlockOfDigitOne)
+TEST_P(DetectorInEveryMode, FirstBlockOfDigitOne)
 {
     const int16_t* s = g_tone[0].Samples16();
     const std::vector<int16_t> block(s, s + kBlockSamples);
     const int16_t floors[] = {2734, 2734, 1367};
-    for (int16_t mode : kModes) {
-        detector.m_nLevelFloor = 0;
-        ASSERT_EQ(Detect(block, mode), '1');
-        EXPECT_EQ(peak, 33);
-        EXPECT_NEAR(mag[32], 7589, 2);
-        EXPECT_NEAR(mag[33], 8417, 2);
-        EXPECT_NEAR(mag[56], 7987, 2);
-        EXPECT_NEAR(mag[57], 7683, 2);
-        EXPECT_NEAR(detector.m_nLevelFloor, floors[mode], 1) << "mode " << mode;
-    }
+    detector.m_nLevelFloor = 0;
+    ASSERT_EQ(Detect(block, GetParam()), '1');
+    EXPECT_EQ(peak, 33);
+    EXPECT_NEAR(mag[32], 7589, 2);
+    EXPECT_NEAR(mag[33], 8417, 2);
+    EXPECT_NEAR(mag[56], 7987, 2);
+    EXPECT_NEAR(mag[57], 7683, 2);
+    EXPECT_NEAR(detector.m_nLevelFloor, floors[GetParam()], 1);
 }
 
 TEST_F(DetectorTest, SilenceGivesNoMagnitudesAndNoSymbol)
@@ -133,16 +138,17 @@ TEST_F(DetectorTest, SilenceGivesNoMagnitudesAndNoSymbol)
         EXPECT_EQ(mag[k], 0) << k;
 }
 
-TEST_F(DetectorTest, SingleToneIsNoSymbol)
+TEST_P(DetectorInEveryMode, SingleToneIsNoSymbol)
 {
-    for (int16_t mode : kModes) {
-        std::vector<int16_t> row, col;
-        AddTones(row, {RowTone(0, 12000)}, kBlockSamples);
-        AddTones(col, {ColTone(2, 12000)}, kBlockSamples);
-        EXPECT_EQ(Detect(row, mode), 0) << mode;
-        EXPECT_EQ(Detect(col, mode), 0) << mode;
-    }
+    std::vector<int16_t> row, col;
+    AddTones(row, {RowTone(0, 12000)}, kBlockSamples);
+    AddTones(col, {ColTone(2, 12000)}, kBlockSamples);
+    EXPECT_EQ(Detect(row, GetParam()), 0);
+    EXPECT_EQ(Detect(col, GetParam()), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Modes, DetectorInEveryMode, ::testing::ValuesIn(kModes),
+                         [](const ::testing::TestParamInfo<int16_t>& info) { return ModeName(info.param); });
 
 // Cases on magnitudes: bins set by hand, everything else 0.
 struct MagCase {
@@ -225,21 +231,36 @@ TEST_F(DetectorTest, PendingSymbolIsHeldOnItsLowerBin)
     EXPECT_GT(mag[43], (mag[32] + std::max(mag[56], mag[57])) / 3);
 }
 
-TEST_F(DetectorTest, ThirdToneBetweenRowAndColumn)
+// A 1077 Hz tone of the amplitude beside a full '1': what each mode makes of it.
+struct ThirdToneCase {
+    int amplitude;
+    char expected[3];
+};
+
+void PrintTo(const ThirdToneCase& c, std::ostream* os)
 {
-    struct {
-        double amplitude;
-        char expected[3];
-    } cases[] = {{6000, {0, '1', '1'}}, {8000, {0, 0, '1'}}};
-    for (const auto& c : cases) {
-        std::vector<int16_t> block;
-        AddTones(block, {RowTone(0, 12000), ColTone(0, 12000), {1077.0, c.amplitude}}, kBlockSamples);
-        for (int16_t mode : kModes) {
-            detector.m_nLevelFloor = 0;
-            EXPECT_EQ(Detect(block, mode), c.expected[mode]) << c.amplitude << " mode " << mode;
-        }
-    }
+    *os << "1077 Hz at " << c.amplitude;
 }
+
+class DetectorThirdTone : public DetectorTest, public ::testing::WithParamInterface<std::tuple<ThirdToneCase, int16_t>> {};
+
+TEST_P(DetectorThirdTone, BetweenRowAndColumn)
+{
+    const auto& [c, mode] = GetParam();
+    std::vector<int16_t> block;
+    AddTones(block, {RowTone(0, 12000), ColTone(0, 12000), {1077.0, double(c.amplitude)}}, kBlockSamples);
+    detector.m_nLevelFloor = 0;
+    EXPECT_EQ(Detect(block, mode), c.expected[mode]);
+}
+
+INSTANTIATE_TEST_SUITE_P(AmplitudesAndModes, DetectorThirdTone,
+                         ::testing::Combine(::testing::Values(ThirdToneCase{6000, {0, '1', '1'}},
+                                                              ThirdToneCase{8000, {0, 0, '1'}}),
+                                            ::testing::ValuesIn(kModes)),
+                         [](const ::testing::TestParamInfo<std::tuple<ThirdToneCase, int16_t>>& info) {
+                             return "Amplitude" + std::to_string(std::get<0>(info.param).amplitude) +
+                                    ModeName(std::get<1>(info.param));
+                         });
 
 TEST_F(DetectorTest, BlockWrapsAtTheEndOfTheRing)
 {
