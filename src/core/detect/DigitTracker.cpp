@@ -39,10 +39,11 @@ constexpr double kHeldToneSeconds = 0.065;
 constexpr double kHeldOffset = 0.008;
 constexpr double kHeldSteadinessMin = 0.93;
 constexpr double kHeldGroupDbMin = 7.0;
-// Talk-off comes mostly from two harmonics of one voice: their frequencies stand as whole numbers
-// a/b with b small, which no key's pair does (at most 5: the pitch then lies above 140 Hz, where
-// speech this clean occurs). Such a pair is refused unless it holds nearly all the energy once the
-// filter's loss at its offset is put back, as a key would even when both its tones are off.
+// Talk-off comes mostly from two harmonics of one voice: their frequencies stand as a / b with b
+// small, which no key's pair does. b up to 5 puts the voice's pitch at 140 Hz or above; a lower
+// voice's harmonics lie too close together to leave a pair this clear. Such a pair is refused
+// unless it holds nearly all the energy once the filter's loss at its offset is put back, as a key
+// does even when its two tones are off in opposite directions.
 constexpr int kMaxHarmonicDenominator = 5;
 constexpr double kMaxVoicePitchHz = 400.0;
 constexpr double kHarmonicTolerance = 0.002; // relative, on the ratio of the two frequencies
