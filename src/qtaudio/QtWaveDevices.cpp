@@ -7,6 +7,7 @@
 #include "qtaudio/QtAudioFormat.h"
 #include "qtaudio/QtWaveInput.h"
 #include "qtaudio/QtWaveOutput.h"
+#include "qtaudio/SoundThreadQuiet.h"
 #include "qtaudio/StreamClosings.h"
 
 namespace sorvel {
@@ -17,6 +18,8 @@ std::optional<QAudioFormat> Usable(const QAudioDevice& device, const WaveFormat&
 {
     if (!QCoreApplication::instance() || device.isNull())
         return std::nullopt;
+    // Qt's sound system is running now: its exit waits for its thread to be quiet.
+    WaitForSoundThreadQuietAtExit();
     std::optional<QAudioFormat> q = ToQAudioFormat(format);
     if (!q || !device.isFormatSupported(*q))
         return std::nullopt;
@@ -42,6 +45,7 @@ std::vector<InputDeviceInfo> QtWaveDevices::InputDevices()
     if (!QCoreApplication::instance())
         return list;
     const QByteArray defaultId = QMediaDevices::defaultAudioInput().id();
+    WaitForSoundThreadQuietAtExit();
     for (const QAudioDevice& d : QMediaDevices::audioInputs())
         list.push_back({d.id().toStdString(), d.description().toStdString(), d.id() == defaultId});
     return list;
