@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRadioButton>
 
 #include "FormRig.h"
 #include "res/FormCommands.h"
@@ -268,6 +269,43 @@ TEST(SettingsCommand, ShowsTheWorkingCopyAndTakesTheAcceptedValues)
     EXPECT_EQ(rig.view->Engine().WorkingCopy().Send_Mark, 80);
     EXPECT_EQ(g_settings.Send_Mark, 80);
     EXPECT_EQ(g_settings.Analize_SpaceTime, 4);
+}
+
+// A hand-edited profile's values outside the ranges: the dialog shows the limits the engine
+// works with; the record keeps what was written until the dialog is accepted.
+TEST(SettingsCommand, ValuesOutOfRangeAreShownAtTheirLimitsAndKeptUntilAccepted)
+{
+    Settings settings;
+    settings.Receive_Cycle = 32767;
+    settings.Receive_Trig = -1;
+    settings.Analize_SpaceTime = 0;
+    FormRig rig(settings);
+    QString shownCycle, shownSpace;
+    bool unconditional = false;
+    const auto read = [&](QDialog& dialog, int button) {
+        shownCycle = gui::FindControl<QLineEdit>(&dialog, 137)->text();
+        shownSpace = gui::FindControl<QLineEdit>(&dialog, 144)->text();
+        unconditional = gui::FindControl<QRadioButton>(&dialog, 129)->isChecked();
+        gui::FindControl<QPushButton>(&dialog, button)->click();
+    };
+    {
+        ModalAnswer cancel([&](QDialog& dialog) { read(dialog, 2); });
+        QTest::keyClick(rig.CodeEdit(), Qt::Key_M, Qt::ControlModifier);
+    }
+    EXPECT_EQ(shownCycle, QStringLiteral("60"));
+    EXPECT_EQ(shownSpace, QStringLiteral("1"));
+    EXPECT_TRUE(unconditional);
+    EXPECT_EQ(g_settings.Receive_Cycle, 32767);
+    EXPECT_EQ(g_settings.Receive_Trig, -1);
+    EXPECT_EQ(g_settings.Analize_SpaceTime, 0);
+
+    {
+        ModalAnswer ok([&](QDialog& dialog) { read(dialog, 1); });
+        QTest::keyClick(rig.CodeEdit(), Qt::Key_M, Qt::ControlModifier);
+    }
+    EXPECT_EQ(g_settings.Receive_Cycle, 60);
+    EXPECT_EQ(g_settings.Receive_Trig, 0);
+    EXPECT_EQ(g_settings.Analize_SpaceTime, 1);
 }
 
 } // namespace
