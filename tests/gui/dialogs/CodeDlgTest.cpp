@@ -6,6 +6,8 @@
 #include <QClipboard>
 #include <QPlainTextEdit>
 #include <memory>
+#include <ostream>
+#include <string>
 
 #include "CCodeDlg.h"
 #include "DialogDriver.h"
@@ -89,25 +91,36 @@ TEST_F(CodeDlgTest, ATextPutInTooLongIsCutWithoutSplittingACharacter)
     EXPECT_EQ(Text(), QString(511, '1'));
 }
 
-TEST_F(CodeDlgTest, OkUpperCasesTheLettersAToD)
+struct UpperCaseCase {
+    const char* name;
+    QString typed;
+    QString taken;
+};
+
+void PrintTo(const UpperCaseCase& c, std::ostream* os)
 {
-    const struct {
-        QString typed;
-        QString taken;
-    } cases[] = {
-        {"12ab#cd", "12AB#CD"},
-        {"abcdefABCD*_", "ABCDefABCD*_"},
-        // Full-width letters, and characters whose second byte reads as a-d, are other characters.
-        {QStringLiteral("ａｂツッ"), QStringLiteral("ａｂツッ")},
-    };
-    for (const auto& c : cases) {
-        OpenWith(c.typed);
-        Click(*m_dialog, kIdOk);
-        EXPECT_EQ(m_dialog->result(), QDialog::Accepted);
-        EXPECT_EQ(m_dialog->m_strText, ToCp932(c.taken)) << c.typed.toStdString();
-        EXPECT_EQ(Text(), c.taken);
-    }
+    *os << c.typed.toStdString();
 }
+
+class CodeDlgUpperCase : public CodeDlgTest, public ::testing::WithParamInterface<UpperCaseCase> {};
+
+TEST_P(CodeDlgUpperCase, OkUpperCasesTheLettersAToD)
+{
+    const UpperCaseCase& c = GetParam();
+    OpenWith(c.typed);
+    Click(*m_dialog, kIdOk);
+    EXPECT_EQ(m_dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(m_dialog->m_strText, ToCp932(c.taken));
+    EXPECT_EQ(Text(), c.taken);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Typed, CodeDlgUpperCase,
+    ::testing::Values(UpperCaseCase{"KeysAndLetters", "12ab#cd", "12AB#CD"},
+                      UpperCaseCase{"OnlyAToD", "abcdefABCD*_", "ABCDefABCD*_"},
+                      // Full-width letters, and characters whose second byte reads as a-d, are other characters.
+                      UpperCaseCase{"FullWidthAndKana", QStringLiteral("ａｂツッ"), QStringLiteral("ａｂツッ")}),
+    [](const ::testing::TestParamInfo<UpperCaseCase>& info) { return std::string(info.param.name); });
 
 TEST_F(CodeDlgTest, OkTakesTheFirst512BytesOfA600ByteCode)
 {
