@@ -23,6 +23,7 @@
 #include "engine/CDtmfEngine.h"
 #include "engine/EngineFlags.h"
 #include "qtaudio/QtWaveDevices.h"
+#include "shell/SettingRanges.h"
 #include "shell/SettingsProfile.h"
 
 namespace sorvel::tools {
@@ -250,7 +251,8 @@ int RunListenCommand(int argc, char** argv)
     int exitCode = kExitOk;
     if (o.standard) {
         StandardListenSettings settings;
-        settings.blankSeconds = o.blank >= 0 ? o.blank : g_settings.Analize_SpaceTime;
+        // A hand-edited profile's blank time is used at the nearest limit, as the receiver does.
+        settings.blankSeconds = o.blank >= 0 ? o.blank : WithinDialogRanges(g_settings).Analize_SpaceTime;
         settings.floorDb = o.floorDb.value_or(settings.floorDb);
         settings.digits = o.digits;
         exitCode = RunStandardListen(devices, host, settings, stopSignals);

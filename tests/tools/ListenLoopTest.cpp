@@ -7,6 +7,7 @@
 #include <stdlib.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cmath>
 #include <filesystem>
 #include <iterator>
@@ -154,6 +155,23 @@ TEST_F(ListenLoopTest, TheStandardDetectorPrintsAQuietCodeOnceItsBlankTimeHasPas
     kill(tool.Pid(), SIGTERM);
     EXPECT_EQ(tool.Finish(), 0) << tool.Errors();
     EXPECT_EQ(tool.Output(), "2580\n");
+}
+
+TEST_F(ListenLoopTest, TheStandardDetectorTakesAProfilesBlankTimeOfZeroAsItsLowestLimit)
+{
+    // At 0 s each digit would be a code of its own; the lowest limit is 1 s.
+    std::FILE* profile = std::fopen((m_dir.Path() / "sorvel" / "SORVEL.INI").c_str(), "w");
+    ASSERT_NE(profile, nullptr);
+    std::fputs("[SOR_VEL]\nVersion=100\nAnalize_SpaceTime=0\n", profile);
+    std::fclose(profile);
+    ToolProcess tool({"listen", "--detector", "standard", "--device", "LoopIn"});
+    ASSERT_TRUE(tool.Started());
+    ASSERT_TRUE(test::WaitUntilClientRecords()) << tool.Errors();
+    Play("369");
+    ASSERT_TRUE(tool.WaitForLine(10000)) << tool.Errors();
+    kill(tool.Pid(), SIGTERM);
+    EXPECT_EQ(tool.Finish(), 0) << tool.Errors();
+    EXPECT_EQ(tool.Output(), "369\n");
 }
 
 TEST_F(ListenLoopTest, TheStandardDetectorGivesEachCodesStartAndEndInCalendarTime)
