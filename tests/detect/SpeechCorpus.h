@@ -62,6 +62,25 @@ inline const std::vector<SpeechVoice>& SpeechVoices()
     return voices;
 }
 
+// High voices, each at one pitch and speed of its own, whose harmonics stand far off the keys'
+// frequencies, in a pair that wavers, or for a sustained vowel.
+struct SpeechPart {
+    SpeechVoice voice;
+    int pitch;
+    int speed;
+};
+
+inline const std::vector<SpeechPart>& HighSpeechParts()
+{
+    static const std::vector<SpeechPart> parts = {
+        {{"en-us+f2", kEnglish}, 99, 150},
+        {{"en-gb+f1", kEnglish}, 99, 150},
+        {{"en-us+klatt", kEnglish}, 90, 140},
+        {{"fr+m2", kFrench}, 99, 150},
+    };
+    return parts;
+}
+
 // 16-bit mono PCM from a WAV file, as floats (full scale 1.0); empty when unreadable.
 inline std::vector<float> ReadMonoWav(const std::string& path)
 {
@@ -91,35 +110,43 @@ inline std::vector<float> ReadMonoWav(const std::string& path)
     return out;
 }
 
-// Every voice at three pitches and speeds, one after the other, at rate (22050 Hz is espeak-ng's
-// own; others through sox).
+// Every voice at three pitches and speeds, then the high voices, one after the other, at rate
+// (22050 Hz is espeak-ng's own; others through sox).
 inline std::vector<float> MakeSpeech(uint32_t rate)
 {
     ScratchDir dir;
     const std::string wav = dir / "speech.wav", converted = dir / "converted.wav";
     std::vector<float> all;
+    const auto speak = [&](const SpeechVoice& v, int pitch, int speed) {
+        const std::string command = std::string("espeak-ng -v ") + v.voice + " -p " + std::to_string(pitch) +
+                                    " -s " + std::to_string(speed) + " -w " + wav + " \"" + v.text + "\"";
+        if (std::system(command.c_str()) != 0) {
+            ADD_FAILURE() << command << " failed (is espeak-ng installed? scripts/install-deps.sh)";
+            return false;
+        }
+        std::string read = wav;
+        if (rate != 22050) {
+            const std::string sox = "sox -D " + wav + " -r " + std::to_string(rate) + " " + converted;
+            if (std::system(sox.c_str()) != 0) {
+                ADD_FAILURE() << sox << " failed (is sox installed?)";
+                return false;
+            }
+            read = converted;
+        }
+        const std::vector<float> part = ReadMonoWav(read);
+        all.insert(all.end(), part.begin(), part.end());
+        return true;
+    };
     static constexpr int kPitchSpeed[3][2] = {{35, 150}, {55, 175}, {80, 200}};
     for (const SpeechVoice& v : SpeechVoices()) {
         for (const auto& [pitch, speed] : kPitchSpeed) {
-            const std::string command = std::string("espeak-ng -v ") + v.voice + " -p " +
-                                        std::to_string(pitch) + " -s " + std::to_string(speed) + " -w " +
-                                        wav + " \"" + v.text + "\"";
-            if (std::system(command.c_str()) != 0) {
-                ADD_FAILURE() << command << " failed (is espeak-ng installed? scripts/install-deps.sh)";
+            if (!speak(v, pitch, speed))
                 return {};
-            }
-            std::string read = wav;
-            if (rate != 22050) {
-                const std::string sox = "sox -D " + wav + " -r " + std::to_string(rate) + " " + converted;
-                if (std::system(sox.c_str()) != 0) {
-                    ADD_FAILURE() << sox << " failed (is sox installed?)";
-                    return {};
-                }
-                read = converted;
-            }
-            const std::vector<float> part = ReadMonoWav(read);
-            all.insert(all.end(), part.begin(), part.end());
         }
+    }
+    for (const SpeechPart& p : HighSpeechParts()) {
+        if (!speak(p.voice, p.pitch, p.speed))
+            return {};
     }
     return all;
 }

@@ -38,7 +38,7 @@ double Power(const std::vector<float>& v, std::size_t from, std::size_t count)
 
 class SpeechTest : public ::testing::TestWithParam<uint32_t> {};
 
-// Over ten minutes of speech in twelve voices at the defaults: not one digit.
+// Over twelve minutes of speech in sixteen voices at the defaults: not one digit.
 TEST_P(SpeechTest, SpeechAloneGivesNoDigit)
 {
     const uint32_t rate = GetParam();

@@ -34,11 +34,13 @@ constexpr double kSteadyOffset = 0.005;
 constexpr double kSteadyShareMin = 0.40;
 constexpr double kSteadinessMin = 0.95; // |sum of the phase steps| over the sum of their sizes
 // A pair that lasts as long as a key press and stays steady is taken though speech covers part of
-// it and lowers its share and lead: speech seldom holds two such tones that long.
+// it and lowers its share and lead: speech seldom holds two such tones that long. A sustained vowel
+// can, but its two harmonics then hold less of the energy than a key under speech keeps.
 constexpr double kHeldToneSeconds = 0.065;
 constexpr double kHeldOffset = 0.008;
 constexpr double kHeldSteadinessMin = 0.93;
 constexpr double kHeldGroupDbMin = 7.0;
+constexpr double kHeldShareMin = 0.38;
 // Talk-off comes mostly from two harmonics of one voice: their frequencies stand as a / b with b
 // small, which no key's pair does. b up to 5 puts the voice's pitch at 140 Hz or above; a lower
 // voice's harmonics lie too close together to leave a pair this clear. Such a pair is refused
@@ -48,6 +50,24 @@ constexpr int kMaxHarmonicDenominator = 5;
 constexpr double kMaxVoicePitchHz = 400.0;
 constexpr double kHarmonicTolerance = 0.002; // relative, on the ratio of the two frequencies
 constexpr double kHarmonicCleanShareMin = 0.8;
+// Beyond the 1.5 % a receiver must take, a key is a sender out of tolerance and seldom noisy as
+// well, while speech gets there often: a pair this far off is refused when its phase steps waver
+// and when it lies near a voice's harmonics at a wider tolerance. Right on them it is refused
+// unless it is all but clean, from a little further out, as a quiet key at 1.5 % may measure that
+// little clean share. A clean key off 2 % in opposite directions measures 0.2 % from a harmonic
+// ratio at the closest (* against 4 / 3), with 0.88 of the energy.
+constexpr double kSureOffset = 0.015;
+constexpr double kFarSteadinessMin = 0.85;
+constexpr double kFarHarmonicTolerance = 0.01;
+constexpr double kOnHarmonicOffset = 0.016;
+constexpr double kOnHarmonicTolerance = 0.0018;
+constexpr double kOnHarmonicCleanShareMin = 0.88;
+// A tone shorter than the 40 ms a receiver must take, and off its frequencies (an exact pair is rare
+// in speech), is a key only if its phase steps stay steady, and near a voice's harmonics at a wider
+// tolerance (its frequencies are measured over fewer blocks) only if it is all but clean.
+constexpr double kSureToneSeconds = 0.04;
+constexpr double kShortSteadinessMin = 0.95;
+constexpr double kShortHarmonicTolerance = 0.005;
 constexpr double kFloorToleranceDb = 1.0; // a tone measured this far under the floor is at it
 constexpr int kMinHits = 3; // blocks holding the pair: a 40 ms tone fills five
 constexpr int kMaxMisses = 5; // blocks without the pair that still count as a break, not a pause
@@ -57,15 +77,15 @@ double Db(double ratio)
     return 10.0 * std::log10(ratio);
 }
 
-// True when high / low is close to a / b for a voice's pitch low / b.
-bool AreVoiceHarmonics(double lowHz, double highHz)
+// True when high / low is within tolerance of a / b for a voice's pitch low / b.
+bool AreVoiceHarmonics(double lowHz, double highHz, double tolerance)
 {
     const double ratio = highHz / lowHz;
     for (int b = 2; b <= kMaxHarmonicDenominator; ++b) {
         if (lowHz / b > kMaxVoicePitchHz)
             continue;
         const double multiple = ratio * b;
-        if (std::abs(multiple - std::round(multiple)) <= kHarmonicTolerance * multiple)
+        if (std::abs(multiple - std::round(multiple)) <= tolerance * multiple)
             return true;
     }
     return false;
@@ -241,19 +261,31 @@ void DigitTracker::Finish()
                  groupDb = Db(t.leadProduct) / t.hits + t.leadExponent * Db(2.0) / t.hits;
     const double cleanShare =
         (t.rowShareSum / (rowGain * rowGain) + t.colShareSum / (colGain * colGain)) / t.hits;
-    if (cleanShare < kHarmonicCleanShareMin &&
-        AreVoiceHarmonics(kToneHz[t.row] + rowOffset, kToneHz[4 + t.col] + colOffset))
-        return;
-    const bool clear = share >= kToneShareMin;
-    const bool exact = offset <= kExactOffset && share >= kExactShareMin;
     const auto steadinessOf = [](std::complex<double> sum, double size) {
         return size > 0.0 ? std::abs(sum) / size : 0.0;
     };
     const double steadiness =
         (steadinessOf(t.rowTurn, t.rowTurnSize) + steadinessOf(t.colTurn, t.colTurnSize)) / 2.0;
+    const double lowHz = kToneHz[t.row] + rowOffset, highHz = kToneHz[4 + t.col] + colOffset;
+    const bool far = offset > kSureOffset;
+    const bool shortAndOff = end - start < kSureToneSeconds * m_rate && offset > kExactOffset;
+    const double harmonicTolerance =
+        far ? kFarHarmonicTolerance : shortAndOff ? kShortHarmonicTolerance : kHarmonicTolerance;
+    if (cleanShare < kHarmonicCleanShareMin && AreVoiceHarmonics(lowHz, highHz, harmonicTolerance))
+        return;
+    if (far && steadiness < kFarSteadinessMin)
+        return;
+    if (offset > kOnHarmonicOffset && cleanShare < kOnHarmonicCleanShareMin &&
+        AreVoiceHarmonics(lowHz, highHz, kOnHarmonicTolerance))
+        return;
+    if (shortAndOff && steadiness < kShortSteadinessMin)
+        return;
+    const bool clear = share >= kToneShareMin;
+    const bool exact = offset <= kExactOffset && share >= kExactShareMin;
     const bool steady = offset <= kSteadyOffset && share >= kSteadyShareMin && steadiness >= kSteadinessMin;
     const bool held = end - start >= kHeldToneSeconds * m_rate && offset <= kHeldOffset &&
-                      steadiness >= kHeldSteadinessMin && groupDb >= kHeldGroupDbMin;
+                      steadiness >= kHeldSteadinessMin && groupDb >= kHeldGroupDbMin &&
+                      share >= kHeldShareMin;
     if (!held && (groupDb < kToneGroupDbMin || !(clear || exact || steady)))
         return;
 
