@@ -29,22 +29,7 @@ constexpr int kTailMs = 300; // recorded after a playback's end: its last frames
 const ::testing::Environment* const g_app =
     ::testing::AddGlobalTestEnvironment(new test::QtApplication("engine_e2e_tests"));
 
-class EngineLoopTest : public ::testing::Test {
-  protected:
-    void SetUp() override
-    {
-        g_settings = Settings{};
-        g_settings.Send_Mark = 100;
-        g_settings.Send_Blank = 100;
-        m_engine.Open(m_host);
-        m_engine->OnInitialUpdate();
-    }
-    void TearDown() override { m_engine.Close(); }
-
-    test::FakeEngineHost m_host;
-    test::QtLoopEngine m_engine;
-    ScratchDir m_scratch;
-};
+using EngineLoopTest = test::LoopEngineTest;
 
 TEST_F(EngineLoopTest, ACodePlayedIntoTheLoopReachesTheHistory)
 {

@@ -33,18 +33,8 @@ test::PrivateLoop* const g_loop =
 const ::testing::Environment* const g_app =
     ::testing::AddGlobalTestEnvironment(new test::QtApplication("engine_server_loss_tests"));
 
-class EngineServerLossTest : public ::testing::Test {
+class EngineServerLossTest : public test::LoopEngineTest {
   protected:
-    void SetUp() override
-    {
-        g_settings = Settings{};
-        g_settings.Send_Mark = 100;
-        g_settings.Send_Blank = 100;
-        m_engine.Open(m_host);
-        m_engine->OnInitialUpdate();
-    }
-    void TearDown() override { m_engine.Close(); }
-
     bool Playing() const { return m_engine->Mode() & MODE_PLAY; }
     bool Receiving() const { return m_engine->Mode() & MODE_RECEIVE; }
     std::vector<std::string> Texts() const
@@ -78,10 +68,6 @@ class EngineServerLossTest : public ::testing::Test {
             },
             kReturnMs);
     }
-
-    test::FakeEngineHost m_host;
-    test::QtLoopEngine m_engine;
-    ScratchDir m_scratch;
 };
 
 TEST_F(EngineServerLossTest, ReceptionAndSendingEndWithAMessageAndWorkAgainOnceTheServerIsBack)

@@ -24,6 +24,8 @@
 #include "engine/SystemClock.h"
 #include "qtaudio/QtWaveDevices.h"
 #include "qtengine/QtTimerService.h"
+#include "shell/ScratchDir.h"
+#include "shell/Settings.h"
 
 namespace sorvel::test {
 
@@ -257,6 +259,24 @@ class QtLoopEngine {
     QtTimerService m_timers;
     SystemClock m_clock;
     std::unique_ptr<CDtmfEngine> m_engine;
+};
+
+// A test of the engine on the Qt devices over the loop, sending 100 ms tones and blanks.
+class LoopEngineTest : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        g_settings = Settings{};
+        g_settings.Send_Mark = 100;
+        g_settings.Send_Blank = 100;
+        m_engine.Open(m_host);
+        m_engine->OnInitialUpdate();
+    }
+    void TearDown() override { m_engine.Close(); }
+
+    FakeEngineHost m_host;
+    QtLoopEngine m_engine;
+    ScratchDir m_scratch;
 };
 
 } // namespace sorvel::test
