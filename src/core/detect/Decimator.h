@@ -11,7 +11,7 @@ namespace sorvel {
 
 class Decimator {
   public:
-    static constexpr std::size_t kMaxBlock = 1024; // input samples per Process call
+    static constexpr std::size_t kMaxBlock = 8192; // input samples per Process call
 
     explicit Decimator(uint32_t inputRate);
 

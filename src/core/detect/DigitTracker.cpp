@@ -77,6 +77,23 @@ double Db(double ratio)
     return 10.0 * std::log10(ratio);
 }
 
+// The strongest of a group's four powers (the first of equals) and the strongest of the other three.
+void StrongestOfGroup(const double* p, int& best, double& rival)
+{
+    best = 0;
+    double top = p[0];
+    rival = -std::numeric_limits<double>::infinity();
+    for (int k = 1; k < 4; ++k) {
+        if (top < p[k]) {
+            rival = top;
+            top = p[k];
+            best = k;
+        } else {
+            rival = std::max(rival, p[k]);
+        }
+    }
+}
+
 // True when high / low is within tolerance of a / b for a voice's pitch low / b.
 bool AreVoiceHarmonics(double lowHz, double highHz, double tolerance)
 {
@@ -108,41 +125,50 @@ double DigitTracker::PairAmp(const HalfSpectrum& half, int row, int col) const
                      std::norm(std::complex<double>(half.bin[4 + col])));
 }
 
-int DigitTracker::Classify(const Block& b) const
+int DigitTracker::Classify(Block& b) const
 {
-    const auto& p = b.power;
-    const int row = static_cast<int>(std::max_element(p.begin(), p.begin() + 4) - p.begin());
-    const int col = static_cast<int>(std::max_element(p.begin() + 4, p.end()) - (p.begin() + 4));
-    const double pr = p[row], pc = p[4 + col];
+    StrongestOfGroup(b.power.data(), b.row, b.rowRival);
+    StrongestOfGroup(b.power.data() + 4, b.col, b.colRival);
+    const double pr = b.power[b.row], pc = b.power[4 + b.col];
     if (pr < m_floorPower || pc < m_floorPower)
         return -1;
-    for (int k = 0; k < 4; ++k) {
-        if (k != row && pr < kGroupRatio * p[k])
-            return -1;
-        if (k != col && pc < kGroupRatio * p[4 + k])
-            return -1;
-    }
+    // Leading the strongest other tone of its group, a tone leads each of them.
+    if (pr < kGroupRatio * b.rowRival || pc < kGroupRatio * b.colRival)
+        return -1;
     if (pc > kBlockTwist * pr || pr > kBlockTwist * pc)
         return -1;
     // A pure pair over 2H samples: (pr + pc) = H * energy.
     if (pr + pc < kPairShareMin * m_half * b.energy)
         return -1;
-    return row * 4 + col;
+    return b.row * 4 + b.col;
 }
 
-void DigitTracker::AddHalf(const HalfSpectrum& cur)
+void DigitTracker::AddHalves(const HalfSpectrum* halves, std::size_t count)
 {
-    if (m_halves++ == 0) {
-        m_prev = cur;
-        return;
+    for (std::size_t i = 0; i < count; ++i) {
+        const HalfSpectrum& prev = i >= 1 ? halves[i - 1] : m_prev;
+        const HalfSpectrum& before = i >= 2 ? halves[i - 2] : i == 1 ? m_prev : m_before;
+        AddHalf(before, prev, halves[i]);
     }
+    if (count >= 2)
+        m_before = halves[count - 2];
+    else if (count == 1)
+        m_before = m_prev;
+    if (count >= 1)
+        m_prev = halves[count - 1];
+}
+
+void DigitTracker::AddHalf(const HalfSpectrum& before, const HalfSpectrum& prev, const HalfSpectrum& cur)
+{
+    if (m_halves++ == 0)
+        return;
     Block block;
-    block.energy = static_cast<double>(m_prev.energy) + cur.energy;
+    block.energy = static_cast<double>(prev.energy) + cur.energy;
     // Over 2H samples no tone's |X|^2 exceeds 2H times their energy: in a block this quiet (with
     // room to spare for rounding) every tone is under the floor, and Classify would refuse it.
     const bool quiet = 2.0 * m_half * block.energy * kQuietMargin < m_floorPower;
     if (!quiet)
-        m_bank.BlockPower(m_prev, cur, block.power);
+        m_bank.BlockPower(prev, cur, block.power);
     const int pair = quiet ? -1 : Classify(block);
 
     if (m_open && pair != m_tone.row * 4 + m_tone.col) {
@@ -156,11 +182,9 @@ void DigitTracker::AddHalf(const HalfSpectrum& cur)
     }
     if (pair >= 0) {
         if (!m_open)
-            Start(pair, m_before, m_prev);
-        Hit(block, m_prev, cur);
+            Start(pair, before, prev);
+        Hit(block, prev, cur);
     }
-    m_before = m_prev;
-    m_prev = cur;
 }
 
 void DigitTracker::Start(int pair, const HalfSpectrum& before, const HalfSpectrum& prev)
@@ -205,13 +229,8 @@ void DigitTracker::Hit(const Block& block, const HalfSpectrum& prev, const HalfS
     t.colTurnSize += std::sqrt(std::norm(colTurn));
     t.rowShareSum += pr / (m_half * block.energy);
     t.colShareSum += pc / (m_half * block.energy);
-    double lead = std::numeric_limits<double>::max();
-    for (int k = 0; k < 4; ++k) {
-        if (k != t.row)
-            lead = std::min(lead, pr / block.power[k]);
-        if (k != t.col)
-            lead = std::min(lead, pc / block.power[4 + k]);
-    }
+    // The least of the pair's leads over the others of their groups: over the strongest of them.
+    const double lead = std::min(pr / block.rowRival, pc / block.colRival);
     // Multiplied up, kept in range by an exponent of its own: the mean lead in dB then takes one
     // logarithm when the tone ends instead of one a block.
     int exponent = 0;

@@ -6,6 +6,7 @@
 // tone.
 
 #include <complex>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 
@@ -28,7 +29,8 @@ class DigitTracker {
 
     DigitTracker(const ToneBank& bank, double rate, double floorDb, ToneSink sink);
 
-    void AddHalf(const HalfSpectrum& half);
+    // Consecutive halves, in order, in batches of any size.
+    void AddHalves(const HalfSpectrum* halves, std::size_t count);
     // No more halves: a tone still open is ended and reported.
     void Flush();
     // Half index from which every tone not yet reported starts (a lower bound).
@@ -38,6 +40,8 @@ class DigitTracker {
     struct Block {
         std::array<double, kToneCount> power{};
         double energy = 0.0;
+        int row = 0, col = 0;                  // the strongest tone of each group
+        double rowRival = 0.0, colRival = 0.0; // the strongest of the others in each group
     };
     struct OpenTone {
         int row = 0, col = 0;
@@ -57,7 +61,8 @@ class DigitTracker {
         int leadExponent = 0;                  // 2 to this
     };
 
-    int Classify(const Block& block) const; // row * 4 + col, or -1
+    void AddHalf(const HalfSpectrum& before, const HalfSpectrum& prev, const HalfSpectrum& cur);
+    int Classify(Block& block) const; // row * 4 + col, or -1
     void Hit(const Block& block, const HalfSpectrum& prev, const HalfSpectrum& cur);
     void Start(int pair, const HalfSpectrum& before, const HalfSpectrum& prev);
     void Finish();
@@ -70,7 +75,7 @@ class DigitTracker {
     double m_floorDb;    // the tone's measured level below which it is refused
     ToneSink m_sink;
 
-    HalfSpectrum m_before, m_prev; // the two halves before the newest
+    HalfSpectrum m_before, m_prev; // the last two halves of the batches before
     uint64_t m_halves = 0;         // halves seen
     bool m_open = false;
     OpenTone m_tone;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "detect/Decimator.h"
 #include "detect/DigitTracker.h"
@@ -15,9 +16,9 @@ namespace sorvel {
 namespace {
 
 constexpr double kHalfSeconds = 0.006375;            // half a block: 51 samples at 8000 Hz
-constexpr std::size_t kChunk = Decimator::kMaxBlock; // samples reduced at a time
-// Samples checked or converted at a time: long runs let the filters take whole halves together.
-constexpr std::size_t kFeedChunk = 8 * kChunk;
+// Samples checked, converted and reduced at a time: long runs let the filters take whole halves
+// together, also after the rate is reduced.
+constexpr std::size_t kFeedChunk = Decimator::kMaxBlock;
 constexpr float kMaxMagnitude = 64.0f; // 36 dB over full scale: anything louder is a broken sample
 
 // 16-bit samples on the scale of 1.0: each an integer times 2^-15, exact either way; eight at a
@@ -84,27 +85,22 @@ struct StandardDetector::State {
             sink(e);
     }
 
+    // count at most kFeedChunk.
     void Run(const float* samples, std::size_t count)
     {
-        const auto toTracker = [this](const HalfSpectrum& h) { tracker.AddHalf(h); };
-        if (decimator.Factor() == 1) {
-            bank.Process(samples, count, toTracker);
-            return;
+        if (decimator.Factor() > 1) {
+            count = decimator.Process(samples, count, reduced.data());
+            samples = reduced.data();
         }
-        while (count > 0) {
-            const std::size_t n = std::min(count, kChunk);
-            const std::size_t m = decimator.Process(samples, n, reduced.data());
-            bank.Process(reduced.data(), m, toTracker);
-            samples += n;
-            count -= n;
-        }
+        tracker.AddHalves(halves.data(), bank.Process(samples, count, halves.data()));
     }
 
     Decimator decimator;
     ToneBank bank;
     DigitTracker tracker;
     DigitSink sink;
-    std::array<float, kChunk + 1> reduced{};
+    std::vector<float> reduced = std::vector<float>(kFeedChunk / decimator.Factor() + 1);
+    std::vector<HalfSpectrum> halves = std::vector<HalfSpectrum>(kFeedChunk / bank.HalfLength() + 1);
     std::array<float, kFeedChunk> converted{};
     uint64_t position = 0;
     bool ended = false;

@@ -42,8 +42,9 @@ void ToneBank::BlockPower(const HalfSpectrum& first, const HalfSpectrum& second,
 // Samples go in pairs from the start of each half (a half of odd length ends with one alone), a
 // pair cut by the end of a call waits for its second sample: the sums come out the same however
 // the input is cut.
-void ToneBank::Process(const float* samples, std::size_t count, const HalfSink& sink)
+std::size_t ToneBank::Process(const float* samples, std::size_t count, HalfSpectrum* out)
 {
+    HalfSpectrum* const first = out;
     while (count > 0) {
         if (m_havePending) {
             StepPairs(m_pending.data(), samples, 1);
@@ -57,7 +58,8 @@ void ToneBank::Process(const float* samples, std::size_t count, const HalfSink& 
             --count;
             ++m_filled;
         } else if (m_filled == 0 && count >= WholeHalvesAtOnce() * m_half) {
-            WholeHalves(samples, sink);
+            WholeHalves(samples, out);
+            out += WholeHalvesAtOnce();
             samples += WholeHalvesAtOnce() * m_half;
             count -= WholeHalvesAtOnce() * m_half;
             continue;
@@ -76,8 +78,9 @@ void ToneBank::Process(const float* samples, std::size_t count, const HalfSink& 
             }
         }
         if (m_filled == m_half)
-            FinishHalf(sink);
+            FinishHalf(*out++);
     }
+    return static_cast<std::size_t>(out - first);
 }
 
 // pairs pairs of samples: first[2i] and second[2i].
@@ -229,44 +232,33 @@ std::size_t ToneBank::WholeHalvesAtOnce() const
     return kHaveAvx ? 4 : 2;
 }
 
-void ToneBank::WholeHalves(const float* samples, const HalfSink& sink)
+void ToneBank::WholeHalves(const float* samples, HalfSpectrum* out)
 {
     std::array<float, 4 * 2 * kToneCount> bins;
     std::array<float, 4> energy;
     (kHaveAvx ? FourHalvesWide : TwoHalvesNarrow)(samples, m_half, m_coef.data(), m_coefSquaredLess1.data(),
                                                   m_turnParts.data(), bins.data(), energy.data());
     for (std::size_t h = 0; h < WholeHalvesAtOnce(); ++h) {
-        HalfSpectrum spectrum;
+        HalfSpectrum& spectrum = out[h];
         const float* bin = bins.data() + 2 * h * kToneCount;
         for (std::size_t k = 0; k < kToneCount; ++k)
             spectrum.bin[k] = {bin[2 * k], bin[2 * k + 1]};
         spectrum.energy = energy[h];
         spectrum.index = m_index++;
-        sink(spectrum);
     }
 }
 
-void ToneBank::FinishHalf(const HalfSink& sink)
+void ToneBank::FinishHalf(HalfSpectrum& out)
 {
-    const std::array<float, kToneCount> s1 = m_s1, s2 = m_s2;
-    const float energy = m_energy + m_energyOdd;
+    for (std::size_t k = 0; k < kToneCount; ++k)
+        out.bin[k] = m_endTurn[k] * m_s1[k] - m_lastStep[k] * m_s2[k];
+    out.energy = m_energy + m_energyOdd;
+    out.index = m_index++;
     m_s1 = {};
     m_s2 = {};
     m_energy = 0.0f;
     m_energyOdd = 0.0f;
     m_filled = 0;
-    Emit(s1, s2, energy, sink);
-}
-
-void ToneBank::Emit(const std::array<float, kToneCount>& s1, const std::array<float, kToneCount>& s2, float energy,
-                    const HalfSink& sink)
-{
-    HalfSpectrum half;
-    for (std::size_t k = 0; k < kToneCount; ++k)
-        half.bin[k] = m_endTurn[k] * s1[k] - m_lastStep[k] * s2[k];
-    half.energy = energy;
-    half.index = m_index++;
-    sink(half);
 }
 
 } // namespace sorvel

@@ -8,7 +8,6 @@
 #include <complex>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 
 #include "detect/DtmfTones.h"
 
@@ -22,15 +21,15 @@ struct HalfSpectrum {
 
 class ToneBank {
   public:
-    using HalfSink = std::function<void(const HalfSpectrum&)>;
-
     ToneBank(double rate, uint32_t halfLength);
 
     uint32_t HalfLength() const { return m_half; }
     // Phase step e^{-jwH} of tone k over one half.
     std::complex<float> HalfStep(std::size_t k) const { return m_halfStep[k]; }
 
-    void Process(const float* samples, std::size_t count, const HalfSink& sink);
+    // Writes the halves that count more samples complete to out, at most count / HalfLength() + 1;
+    // returns how many.
+    std::size_t Process(const float* samples, std::size_t count, HalfSpectrum* out);
 
     // The turn of tone k's value from one half to the next, its expected phase step taken out:
     // cur * conj(prev) * HalfStep(k), written out with std::complex's roundings but without its
@@ -53,10 +52,8 @@ class ToneBank {
     void StepPairs(const float* first, const float* second, std::size_t pairs);
     void StepOne(float x);
     std::size_t WholeHalvesAtOnce() const;
-    void WholeHalves(const float* samples, const HalfSink& sink);
-    void FinishHalf(const HalfSink& sink);
-    void Emit(const std::array<float, kToneCount>& s1, const std::array<float, kToneCount>& s2, float energy,
-              const HalfSink& sink);
+    void WholeHalves(const float* samples, HalfSpectrum* out);
+    void FinishHalf(HalfSpectrum& out);
 
     uint32_t m_half;
     std::array<float, kToneCount> m_coef{};                   // 2 cos w
