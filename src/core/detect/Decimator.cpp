@@ -5,6 +5,10 @@
 #include <cmath>
 #include <numbers>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 namespace sorvel {
 namespace {
 
@@ -55,6 +59,72 @@ std::vector<float> DesignTaps(uint32_t inputRate, uint32_t factor, double& delay
     return out;
 }
 
+// One output: eight partial sums, lane j summing taps j, j + 8, ... in turn, then added in turn.
+float FilterOne(const float* window, const float* taps, std::size_t tapCount)
+{
+    float acc[kLanes] = {};
+    for (std::size_t k = 0; k < tapCount; k += kLanes)
+        for (std::size_t j = 0; j < kLanes; ++j)
+            acc[j] += window[k + j] * taps[k + j];
+    float sum = 0.0f;
+    for (float a : acc)
+        sum += a;
+    return sum;
+}
+
+// count outputs, windows step samples apart: FilterOne's, each rounded as there.
+void FilterMany(const float* first, std::size_t step, const float* taps, std::size_t tapCount, std::size_t count,
+                float* out)
+{
+    for (std::size_t i = 0; i < count; ++i)
+        out[i] = FilterOne(first + i * step, taps, tapCount);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// Eight outputs at a time where the processor has AVX: each output's eight partial sums in one
+// register, element-wise as FilterOne, then the eight registers turned so that partial sum j of
+// every output lies in one, and those added in turn. Rounded exactly as FilterOne.
+[[gnu::target("avx")]] void FilterManyWide(const float* first, std::size_t step, const float* taps,
+                                          std::size_t tapCount, std::size_t count, float* out)
+{
+    std::size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        __m256 acc[8];
+        for (std::size_t o = 0; o < 8; ++o)
+            acc[o] = _mm256_setzero_ps();
+        for (std::size_t k = 0; k < tapCount; k += kLanes) {
+            const __m256 t = _mm256_loadu_ps(taps + k);
+            for (std::size_t o = 0; o < 8; ++o)
+                acc[o] = _mm256_add_ps(acc[o], _mm256_mul_ps(_mm256_loadu_ps(first + (i + o) * step + k), t));
+        }
+        // 8 x 8 transpose: acc[o][j] to part[j][o].
+        const __m256 a0 = _mm256_unpacklo_ps(acc[0], acc[1]), a1 = _mm256_unpackhi_ps(acc[0], acc[1]);
+        const __m256 a2 = _mm256_unpacklo_ps(acc[2], acc[3]), a3 = _mm256_unpackhi_ps(acc[2], acc[3]);
+        const __m256 a4 = _mm256_unpacklo_ps(acc[4], acc[5]), a5 = _mm256_unpackhi_ps(acc[4], acc[5]);
+        const __m256 a6 = _mm256_unpacklo_ps(acc[6], acc[7]), a7 = _mm256_unpackhi_ps(acc[6], acc[7]);
+        const __m256 b0 = _mm256_shuffle_ps(a0, a2, 0x44), b1 = _mm256_shuffle_ps(a0, a2, 0xee);
+        const __m256 b2 = _mm256_shuffle_ps(a1, a3, 0x44), b3 = _mm256_shuffle_ps(a1, a3, 0xee);
+        const __m256 b4 = _mm256_shuffle_ps(a4, a6, 0x44), b5 = _mm256_shuffle_ps(a4, a6, 0xee);
+        const __m256 b6 = _mm256_shuffle_ps(a5, a7, 0x44), b7 = _mm256_shuffle_ps(a5, a7, 0xee);
+        const __m256 part[8] = {
+            _mm256_permute2f128_ps(b0, b4, 0x20), _mm256_permute2f128_ps(b1, b5, 0x20),
+            _mm256_permute2f128_ps(b2, b6, 0x20), _mm256_permute2f128_ps(b3, b7, 0x20),
+            _mm256_permute2f128_ps(b0, b4, 0x31), _mm256_permute2f128_ps(b1, b5, 0x31),
+            _mm256_permute2f128_ps(b2, b6, 0x31), _mm256_permute2f128_ps(b3, b7, 0x31),
+        };
+        __m256 sum = _mm256_setzero_ps();
+        for (const __m256& p : part)
+            sum = _mm256_add_ps(sum, p);
+        _mm256_storeu_ps(out + i, sum);
+    }
+    FilterMany(first + i * step, step, taps, tapCount, count - i, out + i);
+}
+
+const auto kFilterMany = __builtin_cpu_supports("avx") ? FilterManyWide : FilterMany;
+#else
+constexpr auto kFilterMany = FilterMany;
+#endif
+
 } // namespace
 
 Decimator::Decimator(uint32_t inputRate)
@@ -77,19 +147,10 @@ std::size_t Decimator::Process(const float* in, std::size_t count, float* out)
     }
     float* buffer = m_buffer.data();
     std::copy(in, in + count, buffer + taps - 1);
-    std::size_t produced = 0;
     // The window of an output ends at the input sample that completes a group of Factor().
-    for (std::size_t i = m_factor - 1 - m_phase; i < count; i += m_factor) {
-        const float* window = buffer + i;
-        float acc[kLanes] = {};
-        for (std::size_t k = 0; k < taps; k += kLanes)
-            for (std::size_t j = 0; j < kLanes; ++j)
-                acc[j] += window[k + j] * m_taps[k + j];
-        float sum = 0.0f;
-        for (float a : acc)
-            sum += a;
-        out[produced++] = sum;
-    }
+    const std::size_t start = m_factor - 1 - m_phase;
+    const std::size_t produced = start < count ? (count - 1 - start) / m_factor + 1 : 0;
+    kFilterMany(buffer + start, m_factor, m_taps.data(), taps, produced, out);
     m_phase = static_cast<uint32_t>((m_phase + count) % m_factor);
     std::copy(buffer + count, buffer + count + taps - 1, buffer);
     return produced;
