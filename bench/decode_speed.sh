@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Decoding speed and accuracy of `sorvel-dtmf decode` against multimon-ng and spandsp,
-# all three reading the same minutes of random DTMF digits. Prints figures; it asserts
-# nothing and fails only when a tool is missing or a decoder fails.
+# all three reading the same minutes of random DTMF digits. spandsp takes 8000 Hz only: it is
+# timed on a file sox made before (the detectors alone) and behind sox in one pipeline (the
+# same work as ours, which reads the 22050 Hz file); the speed goal is against the pipeline.
+# Prints figures; it asserts nothing and fails only when a tool is missing or a decoder fails.
 #
 # usage: bench/decode_speed.sh [--peers-only] [BUILD_DIR]
 #   BUILD_DIR    build tree holding sorvel-dtmf (default: build/ at the top of the repository)
@@ -84,7 +86,7 @@ decoders=()
 # every digit after a gap: the same decoding, with each digit printed on a line of its own.
 # The standard detector is the default; `--detector program` is the program's own analysis.
 ((peers_only)) || decoders+=(ours ours_b0 ours_prog)
-decoders+=(multimon spandsp)
+decoders+=(multimon spandsp pipe)
 
 label() {
     case "$1" in
@@ -93,6 +95,7 @@ label() {
     ours_prog) echo "program --blank 0" ;;
     multimon) echo "multimon-ng" ;;
     spandsp) echo "spandsp" ;;
+    pipe) echo "sox | spandsp" ;;
     esac
 }
 
@@ -105,6 +108,11 @@ run_decoder() {
     ours_prog) "$work/run_timed" "$times" "$out" "$ours" decode "$wav" --detector program --blank 0 2>"$err" || status=$? ;;
     multimon) "$work/run_timed" "$times" "$out" multimon-ng -a DTMF -t raw "$raw22" 2>"$err" || status=$? ;;
     spandsp) "$work/run_timed" "$times" "$out" "$work/spandsp_dtmf" "$raw8" 2>"$err" || status=$? ;;
+    pipe)
+        "$work/run_timed" "$times" "$out" sh -c \
+            "sox -D '$wav' -t raw -e signed-integer -b 16 -c 1 -r 8000 - | '$work/spandsp_dtmf' /dev/stdin" \
+            2>"$err" || status=$?
+        ;;
     esac
     if ((status != 0)); then
         echo "decode_speed: $(label "$name") failed with status $status:" >&2
@@ -119,7 +127,8 @@ time_decoders "$rounds" "$truth" "$sent" "${decoders[@]}"
 build_type=$(build_type_of "$build")
 
 echo "decode_speed: ${audio_seconds} s of audio, ${sent} random digits (seed ${seed}), ${tone_ms} ms tones, ${gap_ms} ms gaps, ${level_db} dBFS per tone"
-echo "  sorvel-dtmf and multimon-ng read ${rate} Hz, spandsp reads 8000 Hz (sox); ${rounds} timed rounds, order rotated, monotonic clock"
+echo "  sorvel-dtmf and multimon-ng read ${rate} Hz; spandsp reads 8000 Hz, made by sox before timing (spandsp) or timed with it (sox | spandsp)"
+echo "  ${rounds} timed rounds, order rotated, monotonic clock"
 ((peers_only)) || echo "  sorvel-dtmf: $ours (CMAKE_BUILD_TYPE=${build_type:-unset})"
 echo
 printf '%-21s %9s %9s %11s %9s %15s %6s %6s %6s\n' decoder "median s" "min s" "x realtime" "cpu s" "correct/sent" subst missed extra
@@ -140,11 +149,14 @@ if ((!peers_only)); then
     verdict() { awk -v r="$1" -v lim="$2" 'BEGIN {print ((r <= lim) ? "met" : "not met")}'; }
     for d in ours_b0 ours_prog; do
         wm=$(ratio "${med[$d]}" "${med[multimon]}")
+        wp=$(ratio "${med[$d]}" "${med[pipe]}")
         ws=$(ratio "${med[$d]}" "${med[spandsp]}")
         cm=$(ratio "${cpu[$d]}" "${cpu[multimon]}")
+        cp=$(ratio "${cpu[$d]}" "${cpu[pipe]}")
         cs=$(ratio "${cpu[$d]}" "${cpu[spandsp]}")
         echo "ours = sorvel-dtmf decode $(label "$d"), the run that hands over every digit; ratios of medians, wall (cpu)"
-        echo "ours/multimon-ng: $wm ($cm)  goal: at most 0.5, twice multimon-ng's speed: $(verdict "$wm" 0.5)"
-        echo "ours/spandsp:     $ws ($cs)  goal: at most 1.0, spandsp's speed or better: $(verdict "$ws" 1.0)"
+        echo "ours/multimon-ng:   $wm ($cm)  goal: at most 0.5, twice multimon-ng's speed: $(verdict "$wm" 0.5)"
+        echo "ours/sox | spandsp: $wp ($cp)  goal: at most 1.0, spandsp's speed or better: $(verdict "$wp" 1.0)"
+        echo "ours/spandsp:       $ws ($cs)  (spandsp without the conversion to its rate, which ours does inside)"
     done
 fi
