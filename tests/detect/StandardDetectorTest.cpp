@@ -272,14 +272,24 @@ INSTANTIATE_TEST_SUITE_P(Edges, StandardEdgesTest,
                                     std::to_string(std::get<1>(info.param));
                          });
 
-// Digits must not depend on how the input is cut: state carries across every call.
-TEST(StandardBlocksTest, SameDigitsWhateverTheBlockSizes)
+// Digits must not depend on how the input is cut: state carries across every call. Gaps of
+// digital silence are not filtered when whole halves of them come at once, which only long
+// pieces give.
+struct BlockSizesCase {
+    std::string name;
+    bool noisy;
+};
+
+class StandardBlockSizesTest : public ::testing::TestWithParam<BlockSizesCase> {};
+
+TEST_P(StandardBlockSizesTest, SameDigitsWhateverTheBlockSizes)
 {
     for (uint32_t rate : kRates) {
         SCOPED_TRACE(rate);
         KeypadSignal s(rate);
         s.Silence(50).Keys("0123456789*#ABCD", Lasting(45), 45).Keys("9876", Offset(1.02, 0.98), 50);
-        s.AddNoise(12, 7);
+        if (GetParam().noisy)
+            s.AddNoise(12, 7);
         const auto pcm = s.Pcm16();
         const auto whole = Detect(rate, pcm);
         ASSERT_EQ(Symbols(whole), "0123456789*#ABCD9876");
@@ -297,6 +307,10 @@ TEST(StandardBlocksTest, SameDigitsWhateverTheBlockSizes)
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Gaps, StandardBlockSizesTest,
+                         ::testing::Values(BlockSizesCase{"Noise", true}, BlockSizesCase{"DigitalSilence", false}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST(StandardBlocksTest, SixteenBitAndFloatInputAgree)
 {

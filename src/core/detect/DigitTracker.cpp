@@ -78,20 +78,20 @@ double Db(double ratio)
 }
 
 // The strongest of a group's four powers (the first of equals) and the strongest of the other three.
-void StrongestOfGroup(const double* p, int& best, double& rival)
+struct GroupLead {
+    int best;
+    double rival;
+};
+
+GroupLead StrongestOfGroup(const double* p)
 {
-    best = 0;
-    double top = p[0];
-    rival = -std::numeric_limits<double>::infinity();
-    for (int k = 1; k < 4; ++k) {
-        if (top < p[k]) {
-            rival = top;
-            top = p[k];
-            best = k;
-        } else {
-            rival = std::max(rival, p[k]);
-        }
-    }
+    // Pairs first, then their winners: no branch to mispredict on noise.
+    const bool second1 = p[0] < p[1], second3 = p[2] < p[3];
+    const double high01 = second1 ? p[1] : p[0], low01 = second1 ? p[0] : p[1];
+    const double high23 = second3 ? p[3] : p[2], low23 = second3 ? p[2] : p[3];
+    const bool upper = high01 < high23;
+    const int best = upper ? (second3 ? 3 : 2) : (second1 ? 1 : 0);
+    return {best, std::max(std::min(high01, high23), std::max(low01, low23))};
 }
 
 // True when high / low is within tolerance of a / b for a voice's pitch low / b.
@@ -127,8 +127,11 @@ double DigitTracker::PairAmp(const HalfSpectrum& half, int row, int col) const
 
 int DigitTracker::Classify(Block& b) const
 {
-    StrongestOfGroup(b.power.data(), b.row, b.rowRival);
-    StrongestOfGroup(b.power.data() + 4, b.col, b.colRival);
+    const GroupLead low = StrongestOfGroup(b.power.data()), high = StrongestOfGroup(b.power.data() + 4);
+    b.row = low.best;
+    b.rowRival = low.rival;
+    b.col = high.best;
+    b.colRival = high.rival;
     const double pr = b.power[b.row], pc = b.power[4 + b.col];
     if (pr < m_floorPower || pc < m_floorPower)
         return -1;

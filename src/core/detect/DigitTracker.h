@@ -37,11 +37,12 @@ class DigitTracker {
     uint64_t SettledHalf() const;
 
   private:
+    // Filled as it is used, not zeroed first: it is made for every half.
     struct Block {
-        std::array<double, kToneCount> power{};
-        double energy = 0.0;
-        int row = 0, col = 0;                  // the strongest tone of each group
-        double rowRival = 0.0, colRival = 0.0; // the strongest of the others in each group
+        std::array<double, kToneCount> power; // read only once BlockPower has written it
+        double energy;
+        int row, col;                          // the strongest tone of each group
+        double rowRival, colRival;             // the strongest of the others in each group
     };
     struct OpenTone {
         int row = 0, col = 0;

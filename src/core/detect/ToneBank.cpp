@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <vector>
 
 namespace sorvel {
 
@@ -24,6 +25,12 @@ ToneBank::ToneBank(double rate, uint32_t halfLength) : m_half(halfLength)
         m_turnParts[2 * kToneCount + k] = m_lastStep[k].real();
         m_turnParts[3 * kToneCount + k] = m_lastStep[k].imag();
     }
+    // The filters on digital silence, once: a run of it then costs a look at its samples.
+    const std::vector<float> silence(WholeHalvesAtOnce() * m_half, 0.0f);
+    std::array<HalfSpectrum, 4> halves;
+    FilterWholeHalves(silence.data(), halves.data());
+    m_silentBin = halves[0].bin;
+    m_silentEnergy = halves[0].energy;
 }
 
 // The complex product written out: the same roundings as std::complex's, without its check for
@@ -225,6 +232,27 @@ constexpr auto FourHalvesWide = TwoHalvesNarrow; // never called: no AVX here
 constexpr bool kHaveAvx = false;
 #endif
 
+// Every sample +0 (as 16-bit zeros become): -0 would round some sums otherwise. Looked at 32 at
+// a time, which vectorises, as a sounding half shows itself in its first few.
+bool IsDigitalSilence(const float* samples, std::size_t count)
+{
+    constexpr std::size_t kStride = 32;
+    uint32_t any = 0;
+    std::size_t i = 0;
+    for (; i + kStride <= count && any == 0; i += kStride) {
+        uint32_t bits[kStride];
+        std::memcpy(bits, samples + i, sizeof bits);
+        for (uint32_t b : bits)
+            any |= b;
+    }
+    for (; i < count && any == 0; ++i) {
+        uint32_t bits;
+        std::memcpy(&bits, samples + i, sizeof bits);
+        any |= bits;
+    }
+    return any == 0;
+}
+
 } // namespace
 
 std::size_t ToneBank::WholeHalvesAtOnce() const
@@ -234,17 +262,30 @@ std::size_t ToneBank::WholeHalvesAtOnce() const
 
 void ToneBank::WholeHalves(const float* samples, HalfSpectrum* out)
 {
+    if (IsDigitalSilence(samples, WholeHalvesAtOnce() * m_half)) {
+        for (std::size_t h = 0; h < WholeHalvesAtOnce(); ++h) {
+            out[h].bin = m_silentBin;
+            out[h].energy = m_silentEnergy;
+            out[h].index = m_index++;
+        }
+        return;
+    }
+    FilterWholeHalves(samples, out);
+    for (std::size_t h = 0; h < WholeHalvesAtOnce(); ++h)
+        out[h].index = m_index++;
+}
+
+void ToneBank::FilterWholeHalves(const float* samples, HalfSpectrum* out) const
+{
     std::array<float, 4 * 2 * kToneCount> bins;
     std::array<float, 4> energy;
     (kHaveAvx ? FourHalvesWide : TwoHalvesNarrow)(samples, m_half, m_coef.data(), m_coefSquaredLess1.data(),
                                                   m_turnParts.data(), bins.data(), energy.data());
     for (std::size_t h = 0; h < WholeHalvesAtOnce(); ++h) {
-        HalfSpectrum& spectrum = out[h];
         const float* bin = bins.data() + 2 * h * kToneCount;
         for (std::size_t k = 0; k < kToneCount; ++k)
-            spectrum.bin[k] = {bin[2 * k], bin[2 * k + 1]};
-        spectrum.energy = energy[h];
-        spectrum.index = m_index++;
+            out[h].bin[k] = {bin[2 * k], bin[2 * k + 1]};
+        out[h].energy = energy[h];
     }
 }
 

@@ -53,6 +53,7 @@ class ToneBank {
     void StepOne(float x);
     std::size_t WholeHalvesAtOnce() const;
     void WholeHalves(const float* samples, HalfSpectrum* out);
+    void FilterWholeHalves(const float* samples, HalfSpectrum* out) const; // all but the indices
     void FinishHalf(HalfSpectrum& out);
 
     uint32_t m_half;
@@ -63,6 +64,9 @@ class ToneBank {
     std::array<std::complex<float>, kToneCount> m_halfStep{};
     std::array<float, kToneCount> m_halfStepRe{}, m_halfStepIm{}; // the same, apart for the vectoriser
     std::array<float, 4 * kToneCount> m_turnParts{};              // m_endTurn's and m_lastStep's, apart
+    // What whole halves of samples that are all +0 give, as the filters would compute it.
+    std::array<std::complex<float>, kToneCount> m_silentBin{};
+    float m_silentEnergy = 0.0f;
     std::array<float, kToneCount> m_s1{};
     std::array<float, kToneCount> m_s2{};
     float m_energy = 0.0f;    // of the first samples of pairs and of lone samples
