@@ -25,6 +25,10 @@ struct KeypadTone {
     double highFactor = 1;
     double waver = 0;   // both frequencies swing this far either way (0.02: 2 %), as a sung vowel's
     double waverHz = 0; // pitch does, this many times a second
+    double sway = 0;    // both levels swing this far either way (0.5: half their amplitude), as a
+    double swayHz = 0;  // voice's loudness does, this many times a second
+    double dropMs = 0;  // after this long (0: never) both levels drop by dropDb, the tones going on
+    double dropDb = 0;  // without a break in their phase
 };
 
 class KeypadSignal {
@@ -60,8 +64,10 @@ class KeypadSignal {
                 t.waver > 0 ? -t.waver / (2 * std::numbers::pi * t.waverHz) *
                                   std::cos(2 * std::numbers::pi * t.waverHz * s)
                             : 0.0;
-            const double v = al * std::sin(2 * std::numbers::pi * fl * (s + swing) + 0.3) +
-                             ah * std::sin(2 * std::numbers::pi * fh * (s + swing) + 1.1);
+            const double drop = t.dropMs > 0 && s * 1000.0 >= t.dropMs ? std::pow(10.0, -t.dropDb / 20.0) : 1.0;
+            const double level = drop * (1.0 + t.sway * std::sin(2 * std::numbers::pi * t.swayHz * s));
+            const double v = level * (al * std::sin(2 * std::numbers::pi * fl * (s + swing) + 0.3) +
+                                      ah * std::sin(2 * std::numbers::pi * fh * (s + swing) + 1.1));
             m_samples.push_back(static_cast<float>(v));
             m_toneEnergy += v * v;
         }

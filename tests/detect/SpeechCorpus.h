@@ -52,6 +52,13 @@ inline constexpr const char* kItalian =
     "non perdere la priorità acquisita. Il nostro numero è zero due, otto sette sei, cinque quattro "
     "tre. Trentatré trentini entrarono a Trento tutti e trentatré trotterellando.";
 
+inline constexpr const char* kJapanese =
+    "moshi moshi, kochira wa uketsuke desu. tadaima tantousha ga seki wo hazushite orimasu. shoushou "
+    "omachi kudasai. denwa bangou wa zero kyuu, ichi ni san, yon go roku, nana hachi desu. goyouken wo "
+    "douzo. sumimasen, mou ichido onegai shimasu. hai, wakarimashita. ashita no gogo sanji ni "
+    "okakenaoshi kudasai. aa, sou desu ka. ee, ee, naruhodo. doumo arigatou gozaimasu, shitsurei "
+    "itashimasu.";
+
 inline const std::vector<SpeechVoice>& SpeechVoices()
 {
     static const std::vector<SpeechVoice> voices = {
@@ -62,8 +69,9 @@ inline const std::vector<SpeechVoice>& SpeechVoices()
     return voices;
 }
 
-// High voices, each at one pitch and speed of its own, whose harmonics stand far off the keys'
-// frequencies, in a pair that wavers, or for a sustained vowel.
+// Voices each at one pitch and speed of its own, mostly high, whose harmonics stand far off the keys'
+// frequencies, in a pair that wavers, for a sustained vowel, or in a clear pair on a key whose
+// level follows the voice's.
 struct SpeechPart {
     SpeechVoice voice;
     int pitch;
@@ -77,6 +85,7 @@ inline const std::vector<SpeechPart>& HighSpeechParts()
         {{"en-gb+f1", kEnglish}, 99, 150},
         {{"en-us+klatt", kEnglish}, 90, 140},
         {{"fr+m2", kFrench}, 99, 150},
+        {{"ja+Michael", kJapanese}, 80, 150},
     };
     return parts;
 }

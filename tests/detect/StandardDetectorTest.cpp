@@ -131,10 +131,24 @@ KeypadSignal UnderHum(uint32_t rate, double factor, double ms, double waver = 0)
     return AllKeys(rate, t).AddHum(150, 0);
 }
 
+// Every key, clean, each tone factor off its frequency, ms long, its pitch swinging waver either way
+// 40 times a second, and its level dropping by dropDb after dropMs.
+KeypadSignal Moving(uint32_t rate, double factor, double ms, double waver, double dropMs = 0, double dropDb = 0)
+{
+    KeypadTone t = Offset(factor, factor);
+    t.ms = ms;
+    t.waver = waver;
+    t.waverHz = 40;
+    t.dropMs = dropMs;
+    t.dropDb = dropDb;
+    return AllKeys(rate, t);
+}
+
 // Keys 4, 8, 7 and 0 with their tones at two harmonics of one voice, as speech puts them: 5 and 8
 // times 153.1 Hz, 5 and 8 times 168 Hz, 5 and 7 times 170 Hz and 191 Hz. Alike: both tones off by
 // the low tone's factor, as a recorder running fast would put them, which no voice's harmonics are.
-KeypadSignal VoiceHarmonics(uint32_t rate, bool alike, bool underHum)
+// Sway: both levels rise and fall together, as a voice's harmonics do with its loudness.
+KeypadSignal VoiceHarmonics(uint32_t rate, bool alike, bool underHum, double sway = 0)
 {
     struct Pair {
         char key;
@@ -153,6 +167,8 @@ KeypadSignal VoiceHarmonics(uint32_t rate, bool alike, bool underHum)
         t.lowDb = t.highDb = -13;
         t.lowFactor = p.lowTimes * p.pitchHz / kRowHz[k / 4];
         t.highFactor = alike ? t.lowFactor : p.highTimes * p.pitchHz / kColHz[k % 4];
+        t.sway = sway;
+        t.swayHz = 30;
         s.Tone(t).Silence(60);
     }
     s.Silence(200);
@@ -164,7 +180,10 @@ KeypadSignal VoiceHarmonics(uint32_t rate, bool alike, bool underHum)
 // The speech guard's ways through for such a pair: steady phase steps at 0.4 % off (too far to be
 // exact), or a steady pair 0.65 % off that lasts as a key press does. A pitch that wavers as a
 // voice's does, or a pair too short to count as held, is still refused; so is a clear pair at two
-// harmonics of one voice, unless it is clean.
+// harmonics of one voice, unless it is clean and keeps its level. Clean keys whose level falls away
+// as a syllable's does are refused, at 2 % off after a smaller fall; so are clean keys under 40 ms
+// whose pitch wavers, and keys 2.4 % off, beyond the 2 % taken fully, that share the energy with a
+// hum (at 2 % off they are taken in noise).
 const LimitCase kSpeechGuardCases[] = {
     {"Steady60msUnderHum", [](uint32_t r) { return UnderHum(r, 1.004, 60); }, kKeys},
     {"Wavering200msUnderHum", [](uint32_t r) { return UnderHum(r, 1.004, 200, 0.0175); }, ""},
@@ -173,6 +192,13 @@ const LimitCase kSpeechGuardCases[] = {
     {"VoiceHarmonicsUnderHum", [](uint32_t r) { return VoiceHarmonics(r, false, true); }, ""},
     {"VoiceHarmonicsClean", [](uint32_t r) { return VoiceHarmonics(r, false, false); }, "4870"},
     {"KeysOffAlikeUnderHum", [](uint32_t r) { return VoiceHarmonics(r, true, true); }, "4870"},
+    {"VoiceHarmonicsSwaying", [](uint32_t r) { return VoiceHarmonics(r, false, false, 0.5); }, ""},
+    {"Dropping120ms", [](uint32_t r) { return Moving(r, 1.0, 120, 0, 30, 20); }, ""},
+    {"Far2Dropping", [](uint32_t r) { return Moving(r, 1.02, 100, 0, 50, 10); }, ""},
+    {"Far2InNoise", [](uint32_t r) { return Moving(r, 1.02, 100, 0).AddNoise(12, 5); }, kKeys},
+    {"Short35msSteady", [](uint32_t r) { return Moving(r, 1.01, 35, 0); }, kKeys},
+    {"Short35msWavering", [](uint32_t r) { return Moving(r, 1.01, 35, 0.02); }, ""},
+    {"Beyond2_4UnderHum", [](uint32_t r) { return Moving(r, 1.024, 100, 0).AddHum(150, 9); }, ""},
 };
 
 class StandardLimitsTest : public ::testing::TestWithParam<std::tuple<LimitCase, uint32_t>> {

@@ -41,6 +41,12 @@ constexpr double kHeldOffset = 0.008;
 constexpr double kHeldSteadinessMin = 0.93;
 constexpr double kHeldGroupDbMin = 7.0;
 constexpr double kHeldShareMin = 0.38;
+// How well a tone holds: the sum of its phase steps between halves against the sum it would have
+// if every step kept the same angle and size, |sum| / sqrt(steps * sum |step|^2). A key's tones stay
+// near 1; the steps of a tone that glides turn apart, and those of one whose level moves differ in
+// size. It never exceeds the steadiness. Under speech a key keeps 0.76 and more (both tones' mean);
+// speech broken up over a long stretch falls under 0.6.
+constexpr double kHoldMin = 0.68;
 // Talk-off comes mostly from two harmonics of one voice: their frequencies stand as a / b with b
 // small, which no key's pair does. b up to 5 puts the voice's pitch at 140 Hz or above; a lower
 // voice's harmonics lie too close together to leave a pair this clear. Such a pair is refused
@@ -50,18 +56,26 @@ constexpr int kMaxHarmonicDenominator = 5;
 constexpr double kMaxVoicePitchHz = 400.0;
 constexpr double kHarmonicTolerance = 0.002; // relative, on the ratio of the two frequencies
 constexpr double kHarmonicCleanShareMin = 0.8;
+// A voice's harmonics can hold nearly all the energy too, but they rise and fall with the voice and
+// glide with its pitch, where a key's tones keep their level and frequency: a pair on such a ratio
+// is taken only if it also holds as a clean key does (0.93 and more; voices measured to 0.91).
+constexpr double kHarmonicHoldMin = 0.91;
 // Beyond the 1.5 % a receiver must take, a key is a sender out of tolerance and seldom noisy as
-// well, while speech gets there often: a pair this far off is refused when its phase steps waver
-// and when it lies near a voice's harmonics at a wider tolerance. Right on them it is refused
-// unless it is all but clean, from a little further out, as a quiet key at 1.5 % may measure that
-// little clean share. A clean key off 2 % in opposite directions measures 0.2 % from a harmonic
+// well, while speech gets there often: a pair this far off is refused when its tones do not hold
+// (keys there keep 0.88 and more; speech falls under 0.8 often) and when it lies near a voice's
+// harmonics at a wider tolerance. Right on them it is refused unless it is all but clean, from a
+// little further out, as a quiet key at 1.5 % may measure that little clean share. A clean key off 2 % in opposite directions measures 0.2 % from a harmonic
 // ratio at the closest (* against 4 / 3), with 0.88 of the energy.
 constexpr double kSureOffset = 0.015;
-constexpr double kFarSteadinessMin = 0.85;
+constexpr double kFarHoldMin = 0.85;
 constexpr double kFarHarmonicTolerance = 0.01;
 constexpr double kOnHarmonicOffset = 0.016;
 constexpr double kOnHarmonicTolerance = 0.0018;
 constexpr double kOnHarmonicCleanShareMin = 0.88;
+// Beyond the 2 % taken as fully as 1.5 %, with room for the measuring error (a clean key at 2 %
+// measures up to 2.17 %), a pair must be all but clean: clean keys there keep 0.93 and more.
+constexpr double kBeyondOffset = 0.023;
+constexpr double kBeyondCleanShareMin = 0.92;
 // A tone shorter than the 40 ms a receiver must take, and off its frequencies (an exact pair is rare
 // in speech), is a key only if its phase steps stay steady, and near a voice's harmonics at a wider
 // tolerance (its frequencies are measured over fewer blocks) only if it is all but clean.
@@ -228,8 +242,11 @@ void DigitTracker::Hit(const Block& block, const HalfSpectrum& prev, const HalfS
     t.rowTurn += rowTurn;
     t.colTurn += colTurn;
     // The turns are floats: their squares in double neither overflow nor need hypot's care.
-    t.rowTurnSize += std::sqrt(std::norm(rowTurn));
-    t.colTurnSize += std::sqrt(std::norm(colTurn));
+    const double rowTurnPower = std::norm(rowTurn), colTurnPower = std::norm(colTurn);
+    t.rowTurnSize += std::sqrt(rowTurnPower);
+    t.colTurnSize += std::sqrt(colTurnPower);
+    t.rowTurnPower += rowTurnPower;
+    t.colTurnPower += colTurnPower;
     t.rowShareSum += pr / (m_half * block.energy);
     t.colShareSum += pc / (m_half * block.energy);
     // The least of the pair's leads over the others of their groups: over the strongest of them.
@@ -288,14 +305,23 @@ void DigitTracker::Finish()
     };
     const double steadiness =
         (steadinessOf(t.rowTurn, t.rowTurnSize) + steadinessOf(t.colTurn, t.colTurnSize)) / 2.0;
+    const auto holdOf = [&](std::complex<double> sum, double power) {
+        return power > 0.0 ? std::abs(sum) / std::sqrt(t.hits * power) : 0.0;
+    };
+    const double hold = (holdOf(t.rowTurn, t.rowTurnPower) + holdOf(t.colTurn, t.colTurnPower)) / 2.0;
+    if (hold < kHoldMin)
+        return;
     const double lowHz = kToneHz[t.row] + rowOffset, highHz = kToneHz[4 + t.col] + colOffset;
     const bool far = offset > kSureOffset;
     const bool shortAndOff = end - start < kSureToneSeconds * m_rate && offset > kExactOffset;
     const double harmonicTolerance =
         far ? kFarHarmonicTolerance : shortAndOff ? kShortHarmonicTolerance : kHarmonicTolerance;
-    if (cleanShare < kHarmonicCleanShareMin && AreVoiceHarmonics(lowHz, highHz, harmonicTolerance))
+    if ((cleanShare < kHarmonicCleanShareMin || hold < kHarmonicHoldMin) &&
+        AreVoiceHarmonics(lowHz, highHz, harmonicTolerance))
         return;
-    if (far && steadiness < kFarSteadinessMin)
+    if (far && hold < kFarHoldMin)
+        return;
+    if (offset > kBeyondOffset && cleanShare < kBeyondCleanShareMin)
         return;
     if (offset > kOnHarmonicOffset && cleanShare < kOnHarmonicCleanShareMin &&
         AreVoiceHarmonics(lowHz, highHz, kOnHarmonicTolerance))

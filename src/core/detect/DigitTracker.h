@@ -57,6 +57,7 @@ class DigitTracker {
         double colPowerSum = 0.0, colFirst = 0.0, colLatest = 0.0;
         std::complex<double> rowTurn, colTurn; // summed phase steps between halves
         double rowTurnSize = 0.0, colTurnSize = 0.0; // summed magnitudes of those steps
+        double rowTurnPower = 0.0, colTurnPower = 0.0; // and their summed squared magnitudes
         double rowShareSum = 0.0, colShareSum = 0.0; // each tone's share of each block's energy
         double leadProduct = 1.0;              // each block's lead of the pair within its groups, times
         int leadExponent = 0;                  // 2 to this
