@@ -135,7 +135,7 @@ Decimator::Decimator(uint32_t inputRate)
         m_taps = DesignTaps(inputRate, m_factor, m_delay);
     else
         m_taps = {1.0f};
-    m_buffer.assign(m_taps.size() - 1 + kMaxBlock, 0.0f);
+    m_buffer.assign(2 * (m_taps.size() - 1), 0.0f);
 }
 
 std::size_t Decimator::Process(const float* in, std::size_t count, float* out)
@@ -145,14 +145,25 @@ std::size_t Decimator::Process(const float* in, std::size_t count, float* out)
         std::copy(in, in + count, out);
         return count;
     }
+    // Windows that start in the history read it from the buffer, followed there by the input's
+    // first samples; the others lie wholly in the input and are read where they are.
+    const std::size_t history = taps - 1;
     float* buffer = m_buffer.data();
-    std::copy(in, in + count, buffer + taps - 1);
+    const std::size_t head = std::min(count, history);
+    std::copy(in, in + head, buffer + history);
     // The window of an output ends at the input sample that completes a group of Factor().
     const std::size_t start = m_factor - 1 - m_phase;
     const std::size_t produced = start < count ? (count - 1 - start) / m_factor + 1 : 0;
-    kFilterMany(buffer + start, m_factor, m_taps.data(), taps, produced, out);
+    const std::size_t inBuffer = start < history ? std::min(produced, (history - start + m_factor - 1) / m_factor) : 0;
+    kFilterMany(buffer + start, m_factor, m_taps.data(), taps, inBuffer, out);
+    if (produced > inBuffer)
+        kFilterMany(in + (start + inBuffer * m_factor - history), m_factor, m_taps.data(), taps, produced - inBuffer,
+                    out + inBuffer);
     m_phase = static_cast<uint32_t>((m_phase + count) % m_factor);
-    std::copy(buffer + count, buffer + count + taps - 1, buffer);
+    if (count >= history)
+        std::copy(in + count - history, in + count, buffer);
+    else
+        std::copy(buffer + count, buffer + count + history, buffer);
     return produced;
 }
 

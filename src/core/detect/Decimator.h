@@ -29,7 +29,7 @@ class Decimator {
     uint32_t m_factor;
     double m_delay = 0.0;
     std::vector<float> m_taps;   // oldest sample's weight first, padded to whole lanes
-    std::vector<float> m_buffer; // the last Taps() - 1 samples, then the block being filtered
+    std::vector<float> m_buffer; // the last Taps() - 1 samples, then as many of the block being filtered
     uint32_t m_phase = 0;        // input samples since the last output
 };
 

@@ -97,7 +97,7 @@ struct GroupLead {
     double rival;
 };
 
-GroupLead StrongestOfGroup(const double* p)
+[[gnu::always_inline]] inline GroupLead StrongestOfGroup(const double* p)
 {
     // Pairs first, then their winners: no branch to mispredict on noise.
     const bool second1 = p[0] < p[1], second3 = p[2] < p[3];
