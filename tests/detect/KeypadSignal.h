@@ -108,6 +108,30 @@ class KeypadSignal {
         return *this;
     }
 
+    // A voiced sound over the whole signal: every harmonic of pitchHz up to 3400 Hz, the k-th at
+    // 1/k of the first's amplitude, the pitch swinging waver either way waverHz times a second,
+    // dbBelow under the mean power of the tones while they sound (-6: four times as strong).
+    KeypadSignal& AddVoice(double pitchHz, double dbBelow, double waver, double waverHz)
+    {
+        const double power = m_toneEnergy / static_cast<double>(std::max<std::size_t>(1, m_toneSamples));
+        const int harmonics = static_cast<int>(3400.0 / pitchHz);
+        double sumSquares = 0;
+        for (int k = 1; k <= harmonics; ++k)
+            sumSquares += 1.0 / (k * k);
+        const double amp = std::sqrt(2.0 * power / std::pow(10.0, dbBelow / 10.0) / sumSquares);
+        for (std::size_t i = 0; i < m_samples.size(); ++i) {
+            const double s = static_cast<double>(i) / m_rate;
+            const double phase = 2 * std::numbers::pi * pitchHz *
+                                 (s - waver / (2 * std::numbers::pi * waverHz) *
+                                          std::cos(2 * std::numbers::pi * waverHz * s));
+            double v = 0;
+            for (int k = 1; k <= harmonics; ++k)
+                v += std::sin(k * phase + 0.5 * k) / k;
+            m_samples[i] += static_cast<float>(amp * v);
+        }
+        return *this;
+    }
+
     std::vector<int16_t> Pcm16() const
     {
         std::vector<int16_t> out;

@@ -177,6 +177,24 @@ KeypadSignal VoiceHarmonics(uint32_t rate, bool alike, bool underHum, double swa
     return s;
 }
 
+// Every key, 100 ms, each tone factor off its frequency, under a voice 6 dB stronger than the pair
+// whose pitch (124 Hz) swings 3 % five times a second; or the voice alone, over silence as long.
+KeypadSignal UnderVoice(uint32_t rate, double factor, bool keys)
+{
+    KeypadTone t = Offset(factor, factor);
+    t.lowDb = t.highDb = -20;
+    KeypadSignal s = AllKeys(rate, t).AddVoice(124, -6, 0.03, 5);
+    if (!keys) {
+        KeypadSignal voice = AllKeys(rate, t);
+        std::vector<float>& v = voice.Samples();
+        const std::vector<float>& mixed = s.Samples();
+        for (std::size_t i = 0; i < v.size(); ++i)
+            v[i] = mixed[i] - v[i];
+        return voice;
+    }
+    return s;
+}
+
 // The speech guard's ways through for such a pair: steady phase steps at 0.4 % off (too far to be
 // exact), or a steady pair 0.65 % off that lasts as a key press does. A pitch that wavers as a
 // voice's does, or a pair too short to count as held, is still refused; so is a clear pair at two
@@ -199,6 +217,9 @@ const LimitCase kSpeechGuardCases[] = {
     {"Short35msSteady", [](uint32_t r) { return Moving(r, 1.01, 35, 0); }, kKeys},
     {"Short35msWavering", [](uint32_t r) { return Moving(r, 1.01, 35, 0.02); }, ""},
     {"Beyond2_4UnderHum", [](uint32_t r) { return Moving(r, 1.024, 100, 0).AddHum(150, 9); }, ""},
+    {"KeysUnderLouderVoice", [](uint32_t r) { return UnderVoice(r, 1.0, true); }, kKeys, 2},
+    {"KeysOffUnderLouderVoice", [](uint32_t r) { return UnderVoice(r, 1.004, true); }, ""},
+    {"LouderVoiceAlone", [](uint32_t r) { return UnderVoice(r, 1.0, false); }, ""},
 };
 
 class StandardLimitsTest : public ::testing::TestWithParam<std::tuple<LimitCase, uint32_t>> {

@@ -82,6 +82,27 @@ constexpr double kBeyondCleanShareMin = 0.92;
 constexpr double kSureToneSeconds = 0.04;
 constexpr double kShortSteadinessMin = 0.95;
 constexpr double kShortHarmonicTolerance = 0.005;
+// A key under speech louder than itself seldom holds a block's share, and the other bins of its
+// groups catch the voice's harmonics nearby. Four halves (25.5 ms) halve the bins' width: a pair
+// the blocks refuse may open on four halves with a smaller share if each of them holds it (four
+// halves across an edge or a pause do not), and it then goes on while they or the blocks hold it.
+constexpr double kFourShareMin = 0.08;
+constexpr double kFourSpanMin = 0.25; // each half's power of either tone against the four's mean
+// A key's tones keep one frequency and phase for the whole press, where a voice's harmonics
+// glide: a pair whose tones, each summed in phase over the tone's inner halves, keep most of their
+// halves' power at a frequency within 0.15 % of the key's, is taken though speech covers it, if it
+// lasts longer than a short tone, holds and leads its groups. The frequency is searched over a
+// wider span, so that a tone coherent only further off is not taken at its key's frequency. Keys
+// under speech 6 dB stronger keep 0.83 and more on both tones' mean; speech that gets this far
+// stays under 0.8 on one of them, or holds less (0.8 against the keys' 0.83).
+constexpr double kCoherentToneSeconds = 0.045;
+constexpr double kCoherentOffset = 0.0015;
+constexpr double kCoherenceMin = 0.75;     // each tone
+constexpr double kMeanCoherenceMin = 0.85; // the two tones' mean
+constexpr double kCoherentHoldMin = 0.82;
+constexpr double kCoherentGroupDbMin = 7.0;
+constexpr int kCoherenceSteps = 8;         // either way, of
+constexpr double kCoherenceStep = 0.00075; // relative
 constexpr double kFloorToleranceDb = 1.0; // a tone measured this far under the floor is at it
 constexpr int kMinHits = 3; // blocks holding the pair: a 40 ms tone fills five
 constexpr int kMaxMisses = 5; // blocks without the pair that still count as a break, not a pause
@@ -139,7 +160,7 @@ double DigitTracker::PairAmp(const HalfSpectrum& half, int row, int col) const
                      std::norm(std::complex<double>(half.bin[4 + col])));
 }
 
-int DigitTracker::Classify(Block& b) const
+int DigitTracker::Classify(Block& b, double shareMin) const
 {
     const GroupLead low = StrongestOfGroup(b.power.data()), high = StrongestOfGroup(b.power.data() + 4);
     b.row = low.best;
@@ -155,7 +176,7 @@ int DigitTracker::Classify(Block& b) const
     if (pc > kBlockTwist * pr || pr > kBlockTwist * pc)
         return -1;
     // A pure pair over 2H samples: (pr + pc) = H * energy.
-    if (pr + pc < kPairShareMin * m_half * b.energy)
+    if (pr + pc < shareMin * m_half * b.energy)
         return -1;
     return b.row * 4 + b.col;
 }
@@ -163,20 +184,19 @@ int DigitTracker::Classify(Block& b) const
 void DigitTracker::AddHalves(const HalfSpectrum* halves, std::size_t count)
 {
     for (std::size_t i = 0; i < count; ++i) {
-        const HalfSpectrum& prev = i >= 1 ? halves[i - 1] : m_prev;
-        const HalfSpectrum& before = i >= 2 ? halves[i - 2] : i == 1 ? m_prev : m_before;
-        AddHalf(before, prev, halves[i]);
+        Recent back;
+        for (std::size_t d = 1; d <= back.size(); ++d)
+            back[d - 1] = i >= d ? &halves[i - d] : &m_recent[d - 1 - i];
+        AddHalf(back, halves[i]);
     }
-    if (count >= 2)
-        m_before = halves[count - 2];
-    else if (count == 1)
-        m_before = m_prev;
-    if (count >= 1)
-        m_prev = halves[count - 1];
+    const std::size_t n = m_recent.size();
+    for (std::size_t d = n; d-- > 0;)
+        m_recent[d] = d >= count ? m_recent[d - count] : halves[count - 1 - d];
 }
 
-void DigitTracker::AddHalf(const HalfSpectrum& before, const HalfSpectrum& prev, const HalfSpectrum& cur)
+void DigitTracker::AddHalf(const Recent& back, const HalfSpectrum& cur)
 {
+    const HalfSpectrum &prev = *back[0], &before = *back[1];
     if (m_halves++ == 0)
         return;
     Block block;
@@ -186,22 +206,72 @@ void DigitTracker::AddHalf(const HalfSpectrum& before, const HalfSpectrum& prev,
     const bool quiet = 2.0 * m_half * block.energy * kQuietMargin < m_floorPower;
     if (!quiet)
         m_bank.BlockPower(prev, cur, block.power);
-    const int pair = quiet ? -1 : Classify(block);
-
-    if (m_open && pair != m_tone.row * 4 + m_tone.col) {
-        if (m_misses == 0) {
-            m_tone.ampAfter = PairAmp(cur, m_tone.row, m_tone.col);
-            m_tone.haveAfter = true;
-        }
-        // Another pair ends the tone at once; silence or noise only after a pause.
-        if (pair >= 0 || ++m_misses > kMaxMisses)
-            Finish();
-    }
-    if (pair >= 0) {
+    const int pair = quiet ? -1 : Classify(block, kPairShareMin);
+    // Four halves only where the blocks find nothing, and only to open a tone or to go on with one
+    // they opened: a tone the blocks hold keeps its edges and measures as before.
+    Block four;
+    const int openPair = m_open ? m_tone.row * 4 + m_tone.col : -1;
+    const int fourPair = pair < 0 && !quiet && m_halves > back.size() && (!m_open || m_tone.opened4)
+                             ? ClassifyFour(back, cur, four)
+                             : -1;
+    if (fourPair >= 0 && (!m_open || fourPair == openPair)) {
         if (!m_open)
-            Start(pair, before, prev);
-        Hit(block, prev, cur);
+            StartFour(fourPair, back);
+        Hit(four, prev, cur);
+    } else {
+        if (m_open && pair != openPair) {
+            if (m_misses == 0) {
+                m_tone.ampAfter = PairAmp(cur, m_tone.row, m_tone.col);
+                m_tone.haveAfter = true;
+            }
+            // Another pair ends the tone at once; silence or noise only after a pause.
+            if (pair >= 0 || ++m_misses > kMaxMisses)
+                Finish();
+        }
+        if (pair >= 0) {
+            if (!m_open)
+                Start(pair, before, prev);
+            Hit(block, prev, cur);
+        }
     }
+    if (m_open)
+        Keep(cur);
+}
+
+// Four halves joined as BlockPower joins two; the powers and the energy come back on a block's
+// scale (a steady tone's power a quarter, the energy half), so that Hit sums them alike.
+int DigitTracker::ClassifyFour(const Recent& back, const HalfSpectrum& cur, Block& b) const
+{
+    const std::array<const HalfSpectrum*, 4> w = {back[2], back[1], back[0], &cur};
+    // No tone's |X|^2 over a half exceeds H times the half's energy: a half this quiet cannot hold
+    // a tone at the floor (the common case, a tone's edge beside silence), whatever the others do.
+    for (const HalfSpectrum* h : w) {
+        if (4.0 * m_half * h->energy < kFourSpanMin * m_floorPower)
+            return -1;
+    }
+    // The complex products written out as BlockPower writes them.
+    for (std::size_t k = 0; k < kToneCount; ++k) {
+        const float sr = m_bank.HalfStep(k).real(), si = m_bank.HalfStep(k).imag();
+        float re = w[3]->bin[k].real(), im = w[3]->bin[k].imag();
+        for (int i = 2; i >= 0; --i) {
+            const float r = w[i]->bin[k].real() + (sr * re - si * im);
+            im = w[i]->bin[k].imag() + (sr * im + si * re);
+            re = r;
+        }
+        b.power[k] = (static_cast<double>(re) * re + static_cast<double>(im) * im) / 4.0;
+    }
+    b.energy = (static_cast<double>(w[0]->energy) + w[1]->energy + w[2]->energy + w[3]->energy) / 2.0;
+    const int pair = Classify(b, kFourShareMin);
+    if (pair < 0)
+        return -1;
+    const int row = pair / 4, col = pair % 4;
+    // A steady tone puts a quarter of the four halves' amplitude in each.
+    for (const HalfSpectrum* h : w) {
+        if (std::norm(std::complex<double>(h->bin[row])) * 4.0 < kFourSpanMin * b.power[row] ||
+            std::norm(std::complex<double>(h->bin[4 + col])) * 4.0 < kFourSpanMin * b.power[4 + col])
+            return -1;
+    }
+    return pair;
 }
 
 void DigitTracker::Start(int pair, const HalfSpectrum& before, const HalfSpectrum& prev)
@@ -214,6 +284,58 @@ void DigitTracker::Start(int pair, const HalfSpectrum& before, const HalfSpectru
     m_tone.firstHalf = prev.index;
     m_tone.fillBefore = prev.index > 0 ? PairAmp(before, m_tone.row, m_tone.col) : 0.0;
     m_tone.fillFirst = PairAmp(prev, m_tone.row, m_tone.col);
+    Keep(prev);
+}
+
+// The tone starts with the first of the four halves.
+void DigitTracker::StartFour(int pair, const Recent& back)
+{
+    Start(pair, *back[3], *back[2]);
+    m_tone.opened4 = true;
+    Keep(*back[1]);
+    Keep(*back[0]);
+}
+
+void DigitTracker::Keep(const HalfSpectrum& half)
+{
+    OpenTone& t = m_tone;
+    if (t.kept < kMaxKeptHalves && half.index == t.firstHalf + t.kept)
+        m_kept[t.kept++] = {half.bin[t.row], half.bin[4 + t.col]};
+}
+
+// |sum of the halves' values in phase at the tone's frequency times 1 + offset|^2 over count times
+// the sum of their |value|^2: 1 for a steady tone at that frequency.
+double DigitTracker::Coherence(int which, int k, double offset, std::size_t first, std::size_t count) const
+{
+    const double shift = -2.0 * std::numbers::pi * kToneHz[k] * offset * m_half / m_rate;
+    const std::complex<double> step = std::complex<double>(m_bank.HalfStep(k)) * std::polar(1.0, shift);
+    std::complex<double> sum, turn = 1.0;
+    double power = 0.0;
+    for (std::size_t i = first; i < first + count; ++i) {
+        const std::complex<double> v = std::complex<double>(m_kept[i][which]) * turn;
+        sum += v;
+        power += std::norm(v);
+        turn *= step;
+    }
+    return power > 0.0 ? std::norm(sum) / (count * power) : 0.0;
+}
+
+// The best coherence over the searched offsets, over the inner halves (the first and the last may
+// hold only part of the tone); offset gets where it was found.
+double DigitTracker::BestCoherence(int which, int k, double& offset) const
+{
+    const std::size_t all = std::min<std::size_t>(m_tone.kept, m_tone.lastHalf - m_tone.firstHalf + 1);
+    const std::size_t first = all > 4 ? 1 : 0;
+    double best = 0.0;
+    offset = 0.0;
+    for (int i = -kCoherenceSteps; i <= kCoherenceSteps; ++i) {
+        const double c = Coherence(which, k, i * kCoherenceStep, first, all - 2 * first);
+        if (c > best) {
+            best = c;
+            offset = i * kCoherenceStep;
+        }
+    }
+    return best;
 }
 
 void DigitTracker::Hit(const Block& block, const HalfSpectrum& prev, const HalfSpectrum& cur)
@@ -334,7 +456,8 @@ void DigitTracker::Finish()
     const bool held = end - start >= kHeldToneSeconds * m_rate && offset <= kHeldOffset &&
                       steadiness >= kHeldSteadinessMin && groupDb >= kHeldGroupDbMin &&
                       share >= kHeldShareMin;
-    if (!held && (groupDb < kToneGroupDbMin || !(clear || exact || steady)))
+    if (!held && (groupDb < kToneGroupDbMin || !(clear || exact || steady)) &&
+        !IsCoherent(end - start, groupDb, hold))
         return;
 
     // Levels with the filter's loss at the measured offset put back; a full-scale sine is 0 dBFS.
@@ -353,6 +476,16 @@ void DigitTracker::Finish()
     found.lowDb = static_cast<float>(lowDb);
     found.highDb = static_cast<float>(highDb);
     m_sink(found);
+}
+
+bool DigitTracker::IsCoherent(double length, double groupDb, double hold) const
+{
+    if (length < kCoherentToneSeconds * m_rate || groupDb < kCoherentGroupDbMin || hold < kCoherentHoldMin)
+        return false;
+    double rowOffset = 0.0, colOffset = 0.0;
+    const double row = BestCoherence(0, m_tone.row, rowOffset), col = BestCoherence(1, 4 + m_tone.col, colOffset);
+    return std::abs(rowOffset) <= kCoherentOffset && std::abs(colOffset) <= kCoherentOffset &&
+           std::min(row, col) >= kCoherenceMin && (row + col) / 2.0 >= kMeanCoherenceMin;
 }
 
 void DigitTracker::Flush()

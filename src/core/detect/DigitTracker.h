@@ -5,6 +5,7 @@
 // to a fraction of a half block, its duration, frequency offsets and twist checked over the whole
 // tone.
 
+#include <array>
 #include <complex>
 #include <cstddef>
 #include <cstdint>
@@ -37,6 +38,10 @@ class DigitTracker {
     uint64_t SettledHalf() const;
 
   private:
+    // A longer tone's coherence is measured over its first 408 ms (at 8000 Hz).
+    static constexpr std::size_t kMaxKeptHalves = 64;
+    // The halves before the newest, newest first.
+    using Recent = std::array<const HalfSpectrum*, 4>;
     // Filled as it is used, not zeroed first: it is made for every half.
     struct Block {
         std::array<double, kToneCount> power; // read only once BlockPower has written it
@@ -49,6 +54,8 @@ class DigitTracker {
         uint64_t firstHalf = 0; // first half of the first block that held the pair
         uint64_t lastHalf = 0;  // last half of the last such block
         int hits = 0;
+        bool opened4 = false; // opened by a block of four halves, the short blocks refusing it
+        std::size_t kept = 0; // halves in m_kept
         double fillBefore = 0.0, fillFirst = 0.0; // pair amplitude of the halves at the start
         double ampLast = 0.0, ampAfter = 0.0;     // and at the end
         bool haveAfter = false;
@@ -63,11 +70,18 @@ class DigitTracker {
         int leadExponent = 0;                  // 2 to this
     };
 
-    void AddHalf(const HalfSpectrum& before, const HalfSpectrum& prev, const HalfSpectrum& cur);
-    int Classify(Block& block) const; // row * 4 + col, or -1
+    void AddHalf(const Recent& back, const HalfSpectrum& cur);
+    int Classify(Block& block, double shareMin) const; // row * 4 + col, or -1
+    // The same over the four halves up to cur.
+    int ClassifyFour(const Recent& back, const HalfSpectrum& cur, Block& block) const;
+    void Keep(const HalfSpectrum& half);
+    double Coherence(int which, int k, double offset, std::size_t first, std::size_t count) const;
+    double BestCoherence(int which, int k, double& offset) const;
     void Hit(const Block& block, const HalfSpectrum& prev, const HalfSpectrum& cur);
     void Start(int pair, const HalfSpectrum& before, const HalfSpectrum& prev);
+    void StartFour(int pair, const Recent& back);
     void Finish();
+    bool IsCoherent(double length, double groupDb, double hold) const; // of the open tone
     double PairAmp(const HalfSpectrum& half, int row, int col) const;
 
     const ToneBank& m_bank;
@@ -77,10 +91,13 @@ class DigitTracker {
     double m_floorDb;    // the tone's measured level below which it is refused
     ToneSink m_sink;
 
-    HalfSpectrum m_before, m_prev; // the last two halves of the batches before
-    uint64_t m_halves = 0;         // halves seen
+    std::array<HalfSpectrum, 4> m_recent{}; // the last halves of the batches before, newest first
+    uint64_t m_halves = 0;                  // halves seen
     bool m_open = false;
     OpenTone m_tone;
+    // The open tone's two bins in every half from its first on, the first kMaxKeptHalves of them;
+    // apart from OpenTone, which is cleared at every start, and filled before it is read.
+    std::array<std::array<std::complex<float>, 2>, kMaxKeptHalves> m_kept;
     int m_misses = 0;
 };
 
