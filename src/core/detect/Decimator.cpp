@@ -81,6 +81,23 @@ void FilterMany(const float* first, std::size_t step, const float* taps, std::si
 }
 
 #if defined(__x86_64__) || defined(__i386__)
+// Nothing but zeros, of either sign: looked at eight at a time, and a sounding stretch shows
+// itself in its first few.
+[[gnu::target("avx")]] bool OnlyZeros(const float* x, std::size_t count)
+{
+    std::size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256 nonzero = _mm256_cmp_ps(_mm256_loadu_ps(x + i), _mm256_setzero_ps(), _CMP_NEQ_UQ);
+        if (_mm256_movemask_ps(nonzero) != 0)
+            return false;
+    }
+    for (; i < count; ++i) {
+        if (x[i] != 0.0f)
+            return false;
+    }
+    return true;
+}
+
 // Eight outputs at a time where the processor has AVX: each output's eight partial sums in one
 // register, element-wise as FilterOne, then the eight registers turned so that partial sum j of
 // every output lies in one, and those added in turn. Rounded exactly as FilterOne.
@@ -89,6 +106,11 @@ void FilterMany(const float* first, std::size_t step, const float* taps, std::si
 {
     std::size_t i = 0;
     for (; i + 8 <= count; i += 8) {
+        // Windows of zeros give +0 whatever the taps: each product is a zero, and +0 plus a zero is +0.
+        if (OnlyZeros(first + i * step, 7 * step + tapCount)) {
+            _mm256_storeu_ps(out + i, _mm256_setzero_ps());
+            continue;
+        }
         __m256 acc[8];
         for (std::size_t o = 0; o < 8; ++o)
             acc[o] = _mm256_setzero_ps();
