@@ -54,6 +54,14 @@ KeypadTone Lasting(double ms)
     return t;
 }
 
+// A 40 ms tone whose two tones are off in opposite directions.
+KeypadTone Apart40ms(double low, double high)
+{
+    KeypadTone t = Offset(low, high);
+    t.ms = 40;
+    return t;
+}
+
 struct LimitCase {
     std::string name;
     std::function<KeypadSignal(uint32_t)> make;
@@ -79,6 +87,8 @@ const LimitCase kLimitCases[] = {
     {"Offset_LowOnly3_5", [](uint32_t r) { return AllKeys(r, Offset(1.035, 1.0)); }, ""},
     {"Offset_HighOnly3_5", [](uint32_t r) { return AllKeys(r, Offset(1.0, 0.965)); }, ""},
     {"Tone_40ms", [](uint32_t r) { return AllKeys(r, Lasting(40), 40); }, kKeys},
+    {"Tone_40ms_Apart1_5", [](uint32_t r) { return AllKeys(r, Apart40ms(1.015, 0.985), 40); }, kKeys},
+    {"Tone_40ms_Apart1_5Other", [](uint32_t r) { return AllKeys(r, Apart40ms(0.985, 1.015), 40); }, kKeys},
     {"Tone_23ms", [](uint32_t r) { return AllKeys(r, Lasting(23), 40); }, ""},
     {"Tone_15ms", [](uint32_t r) { return AllKeys(r, Lasting(15), 40); }, ""},
     {"Break_10ms",
@@ -199,9 +209,10 @@ KeypadSignal UnderVoice(uint32_t rate, double factor, bool keys)
 // exact), or a steady pair 0.65 % off that lasts as a key press does. A pitch that wavers as a
 // voice's does, or a pair too short to count as held, is still refused; so is a clear pair at two
 // harmonics of one voice, unless it is clean and keeps its level. Clean keys whose level falls away
-// as a syllable's does are refused, at 2 % off after a smaller fall; so are clean keys under 40 ms
-// whose pitch wavers, and keys 2.4 % off, beyond the 2 % taken fully, that share the energy with a
-// hum (at 2 % off they are taken in noise).
+// as a syllable's does are refused, at 2 % off after a smaller fall; so are keys under 40 ms
+// whose pitch wavers beside a hum (one nearly clean may be taken: speech's short pairs are never
+// that clean), and keys 2.4 % off, beyond the 2 % taken fully, that share the energy with a hum (at 2 %
+// off they are taken in noise).
 const LimitCase kSpeechGuardCases[] = {
     {"Steady60msUnderHum", [](uint32_t r) { return UnderHum(r, 1.004, 60); }, kKeys},
     {"Wavering200msUnderHum", [](uint32_t r) { return UnderHum(r, 1.004, 200, 0.0175); }, ""},
@@ -215,7 +226,9 @@ const LimitCase kSpeechGuardCases[] = {
     {"Far2Dropping", [](uint32_t r) { return Moving(r, 1.02, 100, 0, 50, 10); }, ""},
     {"Far2InNoise", [](uint32_t r) { return Moving(r, 1.02, 100, 0).AddNoise(12, 5); }, kKeys},
     {"Short35msSteady", [](uint32_t r) { return Moving(r, 1.01, 35, 0); }, kKeys},
-    {"Short35msWavering", [](uint32_t r) { return Moving(r, 1.01, 35, 0.02); }, ""},
+    // A, 697 and 1633 Hz, stands 0.4 % from 7 / 3: short, under the hum it may be refused as harmonics.
+    {"Short35msSteadyUnderHum", [](uint32_t r) { return Moving(r, 1.01, 35, 0).AddHum(150, 6); }, kKeys, 1},
+    {"Short35msWaveringUnderHum", [](uint32_t r) { return Moving(r, 1.01, 35, 0.02).AddHum(150, 6); }, ""},
     {"Beyond2_4UnderHum", [](uint32_t r) { return Moving(r, 1.024, 100, 0).AddHum(150, 9); }, ""},
     {"KeysUnderLouderVoice", [](uint32_t r) { return UnderVoice(r, 1.0, true); }, kKeys, 2},
     {"KeysOffUnderLouderVoice", [](uint32_t r) { return UnderVoice(r, 1.004, true); }, ""},

@@ -59,6 +59,8 @@ constexpr double kHarmonicCleanShareMin = 0.8;
 // A voice's harmonics can hold nearly all the energy too, but they rise and fall with the voice and
 // glide with its pitch, where a key's tones keep their level and frequency: a pair on such a ratio
 // is taken only if it also holds as a clean key does (0.93 and more; voices measured to 0.91).
+// This needs a tone as long as a key press: over fewer steps the pair's tones leak into each other's
+// filters, and a clean 40 ms key with its tones 1.5 % apart measures 0.79.
 constexpr double kHarmonicHoldMin = 0.91;
 // Beyond the 1.5 % a receiver must take, a key is a sender out of tolerance and seldom noisy as
 // well, while speech gets there often: a pair this far off is refused when its tones do not hold
@@ -67,6 +69,9 @@ constexpr double kHarmonicHoldMin = 0.91;
 // little further out, as a quiet key at 1.5 % may measure that little clean share. A clean key off 2 % in opposite directions measures 0.2 % from a harmonic
 // ratio at the closest (* against 4 / 3), with 0.88 of the energy.
 constexpr double kSureOffset = 0.015;
+// The hold from a little further out: 1.5 % keys measure up to 1.63 %, and a 40 ms one with its
+// tones apart holds only 0.80.
+constexpr double kFarHoldOffset = 0.0165;
 constexpr double kFarHoldMin = 0.85;
 constexpr double kFarHarmonicTolerance = 0.01;
 constexpr double kOnHarmonicOffset = 0.016;
@@ -77,10 +82,14 @@ constexpr double kOnHarmonicCleanShareMin = 0.88;
 constexpr double kBeyondOffset = 0.023;
 constexpr double kBeyondCleanShareMin = 0.92;
 // A tone shorter than the 40 ms a receiver must take, and off its frequencies (an exact pair is rare
-// in speech), is a key only if its phase steps stay steady, and near a voice's harmonics at a wider
-// tolerance (its frequencies are measured over fewer blocks) only if it is all but clean.
+// in speech), is a key only if its phase steps stay steady or it is all but clean, and near a voice's
+// harmonics at a wider tolerance (its frequencies are measured over fewer blocks) only if it is all
+// but clean. A 40 ms key may measure a little under 40 ms, and with its tones 1.5 % apart its steps
+// keep only 0.90 (the tones leak into each other's filters), but 0.89 of the energy; such pairs of
+// speech keep 0.85 and less.
 constexpr double kSureToneSeconds = 0.04;
 constexpr double kShortSteadinessMin = 0.95;
+constexpr double kShortCleanShareMin = 0.87;
 constexpr double kShortHarmonicTolerance = 0.005;
 // A key under speech louder than itself seldom holds a block's share, and the other bins of its
 // groups catch the voice's harmonics nearby. Four halves (25.5 ms) halve the bins' width: a pair
@@ -438,17 +447,18 @@ void DigitTracker::Finish()
     const bool shortAndOff = end - start < kSureToneSeconds * m_rate && offset > kExactOffset;
     const double harmonicTolerance =
         far ? kFarHarmonicTolerance : shortAndOff ? kShortHarmonicTolerance : kHarmonicTolerance;
-    if ((cleanShare < kHarmonicCleanShareMin || hold < kHarmonicHoldMin) &&
+    const bool pressLong = end - start >= kHeldToneSeconds * m_rate;
+    if ((cleanShare < kHarmonicCleanShareMin || (pressLong && hold < kHarmonicHoldMin)) &&
         AreVoiceHarmonics(lowHz, highHz, harmonicTolerance))
         return;
-    if (far && hold < kFarHoldMin)
+    if (offset > kFarHoldOffset && hold < kFarHoldMin)
         return;
     if (offset > kBeyondOffset && cleanShare < kBeyondCleanShareMin)
         return;
     if (offset > kOnHarmonicOffset && cleanShare < kOnHarmonicCleanShareMin &&
         AreVoiceHarmonics(lowHz, highHz, kOnHarmonicTolerance))
         return;
-    if (shortAndOff && steadiness < kShortSteadinessMin)
+    if (shortAndOff && steadiness < kShortSteadinessMin && cleanShare < kShortCleanShareMin)
         return;
     const bool clear = share >= kToneShareMin;
     const bool exact = offset <= kExactOffset && share >= kExactShareMin;
