@@ -97,6 +97,7 @@ constexpr double kShortHarmonicTolerance = 0.005;
 // halves across an edge or a pause do not), and it then goes on while they or the blocks hold it.
 constexpr double kFourShareMin = 0.08;
 constexpr double kFourSpanMin = 0.25; // each half's power of either tone against the four's mean
+constexpr double kMinPauseSeconds = 0.04; // the shortest pause between two presses of a key
 // A key's tones keep one frequency and phase for the whole press, where a voice's harmonics
 // glide: a pair whose tones, each summed in phase over the tone's inner halves, keep most of their
 // halves' power at a frequency within 0.15 % of the key's, is taken though speech covers it, if it
@@ -223,7 +224,14 @@ void DigitTracker::AddHalf(const Recent& back, const HalfSpectrum& cur)
     const int fourPair = pair < 0 && !quiet && m_halves > back.size() && (!m_open || m_tone.opened4)
                              ? ClassifyFour(back, cur, four)
                              : -1;
-    if (fourPair >= 0 && (!m_open || fourPair == openPair)) {
+    // A pair the blocks lost under speech is not opened again on four halves less than a pause
+    // after it was reported: that is the same key, which would be cut in two.
+    const uint64_t fourStart = back[2]->index;
+    const bool sameKeyAgain =
+        fourPair >= 0 && !m_open && fourPair == m_reportedPair &&
+        (fourStart <= m_reportedLastHalf ||
+         static_cast<double>(fourStart - m_reportedLastHalf - 1) * m_half < kMinPauseSeconds * m_rate);
+    if (fourPair >= 0 && (!m_open || fourPair == openPair) && !sameKeyAgain) {
         if (!m_open)
             StartFour(fourPair, back);
         Hit(four, prev, cur);
@@ -485,6 +493,8 @@ void DigitTracker::Finish()
     found.end = end;
     found.lowDb = static_cast<float>(lowDb);
     found.highDb = static_cast<float>(highDb);
+    m_reportedPair = t.row * 4 + t.col;
+    m_reportedLastHalf = t.lastHalf;
     m_sink(found);
 }
 
