@@ -187,13 +187,15 @@ KeypadSignal VoiceHarmonics(uint32_t rate, bool alike, bool underHum, double swa
     return s;
 }
 
-// Every key, 100 ms, each tone factor off its frequency, under a voice 6 dB stronger than the pair
-// whose pitch (124 Hz) swings 3 % five times a second; or the voice alone, over silence as long.
-KeypadSignal UnderVoice(uint32_t rate, double factor, bool keys)
+// Every key, 100 ms (or ms), each tone factor off its frequency, under a voice 6 dB (or -voiceDb)
+// stronger than the pair whose pitch (124 Hz) swings 3 % five times a second; or the voice alone,
+// over silence as long.
+KeypadSignal UnderVoice(uint32_t rate, double factor, bool keys, double ms = 100, double voiceDb = -6)
 {
     KeypadTone t = Offset(factor, factor);
     t.lowDb = t.highDb = -20;
-    KeypadSignal s = AllKeys(rate, t).AddVoice(124, -6, 0.03, 5);
+    t.ms = ms;
+    KeypadSignal s = AllKeys(rate, t).AddVoice(124, voiceDb, 0.03, 5);
     if (!keys) {
         KeypadSignal voice = AllKeys(rate, t);
         std::vector<float>& v = voice.Samples();
@@ -233,6 +235,8 @@ const LimitCase kSpeechGuardCases[] = {
     {"KeysUnderLouderVoice", [](uint32_t r) { return UnderVoice(r, 1.0, true); }, kKeys, 2},
     {"KeysOffUnderLouderVoice", [](uint32_t r) { return UnderVoice(r, 1.004, true); }, ""},
     {"LouderVoiceAlone", [](uint32_t r) { return UnderVoice(r, 1.0, false); }, ""},
+    // The voice's harmonics sweeping past a long key's tones cover them for a moment: still one digit.
+    {"LongKeysUnderLouderVoice", [](uint32_t r) { return UnderVoice(r, 1.0, true, 200, -3); }, kKeys},
 };
 
 class StandardLimitsTest : public ::testing::TestWithParam<std::tuple<LimitCase, uint32_t>> {

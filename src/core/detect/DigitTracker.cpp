@@ -98,6 +98,11 @@ constexpr double kShortHarmonicTolerance = 0.005;
 constexpr double kFourShareMin = 0.08;
 constexpr double kFourSpanMin = 0.25; // each half's power of either tone against the four's mean
 constexpr double kMinPauseSeconds = 0.04; // the shortest pause between two presses of a key
+// A burst of speech may cut a key in two, each part taken: the parts of one press stand about
+// 20-27 ms apart, where two presses of a key a 40 ms pause apart measure 38 ms and more (a little
+// less in strong noise). Tones of one pair closer than this are one key, so a tone is handed on
+// only once no part of it can follow.
+constexpr double kJoinGapSeconds = 0.03;
 // A key's tones keep one frequency and phase for the whole press, where a voice's harmonics
 // glide: a pair whose tones, each summed in phase over the tone's inner halves, keep most of their
 // halves' power at a frequency within 0.15 % of the key's, is taken though speech covers it, if it
@@ -253,6 +258,21 @@ void DigitTracker::AddHalf(const Recent& back, const HalfSpectrum& cur)
     }
     if (m_open)
         Keep(cur);
+    if (m_waiting && !CanBeJoined(cur.index)) {
+        m_sink(*m_waiting);
+        m_waiting.reset();
+    }
+}
+
+bool DigitTracker::CanBeJoined(uint64_t half) const
+{
+    const double reach = m_waiting->end + kJoinGapSeconds * m_rate;
+    // A tone opened after this half starts at the earliest three halves before it (on four halves,
+    // less a half for its edge).
+    if (static_cast<double>(half) - 2.0 < reach / m_half)
+        return true;
+    return m_open && m_tone.row == m_waiting->row && m_tone.col == m_waiting->col &&
+           (static_cast<double>(m_tone.firstHalf) - 1.0) * m_half < reach;
 }
 
 // Four halves joined as BlockPower joins two; the powers and the energy come back on a block's
@@ -495,7 +515,25 @@ void DigitTracker::Finish()
     found.highDb = static_cast<float>(highDb);
     m_reportedPair = t.row * 4 + t.col;
     m_reportedLastHalf = t.lastHalf;
-    m_sink(found);
+    Report(found);
+}
+
+// A part of the key that is waiting joins it; anything else hands that on first.
+void DigitTracker::Report(const ToneFound& found)
+{
+    if (m_waiting) {
+        ToneFound& w = *m_waiting;
+        if (w.row == found.row && w.col == found.col && found.start - w.end < kJoinGapSeconds * m_rate) {
+            // Levels: the parts' means over their lengths.
+            const double a = w.end - w.start, b = found.end - found.start;
+            w.lowDb = static_cast<float>((a * w.lowDb + b * found.lowDb) / (a + b));
+            w.highDb = static_cast<float>((a * w.highDb + b * found.highDb) / (a + b));
+            w.end = std::max(w.end, found.end);
+            return;
+        }
+        m_sink(w);
+    }
+    m_waiting = found;
 }
 
 bool DigitTracker::IsCoherent(double length, double groupDb, double hold) const
@@ -512,13 +550,20 @@ void DigitTracker::Flush()
 {
     if (m_open)
         Finish();
+    if (m_waiting) {
+        m_sink(*m_waiting);
+        m_waiting.reset();
+    }
 }
 
 uint64_t DigitTracker::SettledHalf() const
 {
+    uint64_t settled = m_halves > 2 ? m_halves - 2 : 0;
     if (m_open)
-        return m_tone.firstHalf > 0 ? m_tone.firstHalf - 1 : 0;
-    return m_halves > 2 ? m_halves - 2 : 0;
+        settled = m_tone.firstHalf > 0 ? m_tone.firstHalf - 1 : 0;
+    if (m_waiting)
+        settled = std::min(settled, static_cast<uint64_t>(std::max(0.0, m_waiting->start) / m_half));
+    return settled;
 }
 
 } // namespace sorvel

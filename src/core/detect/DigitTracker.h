@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "detect/ToneBank.h"
 
@@ -81,6 +82,8 @@ class DigitTracker {
     void Start(int pair, const HalfSpectrum& before, const HalfSpectrum& prev);
     void StartFour(int pair, const Recent& back);
     void Finish();
+    void Report(const ToneFound& found);
+    bool CanBeJoined(uint64_t half) const; // whether a tone yet to end may join the waiting one
     bool IsCoherent(double length, double groupDb, double hold) const; // of the open tone
     double PairAmp(const HalfSpectrum& half, int row, int col) const;
 
@@ -95,6 +98,7 @@ class DigitTracker {
     uint64_t m_halves = 0;                  // halves seen
     bool m_open = false;
     OpenTone m_tone;
+    std::optional<ToneFound> m_waiting; // taken, not yet handed on: a part of the same key may follow
     int m_reportedPair = -1; // the pair and the last half of the last tone reported
     uint64_t m_reportedLastHalf = 0;
     // The open tone's two bins in every half from its first on, the first kMaxKeptHalves of them;
