@@ -235,8 +235,10 @@ const LimitCase kSpeechGuardCases[] = {
     {"KeysUnderLouderVoice", [](uint32_t r) { return UnderVoice(r, 1.0, true); }, kKeys, 2},
     {"KeysOffUnderLouderVoice", [](uint32_t r) { return UnderVoice(r, 1.004, true); }, ""},
     {"LouderVoiceAlone", [](uint32_t r) { return UnderVoice(r, 1.0, false); }, ""},
-    // The voice's harmonics sweeping past a long key's tones cover them for a moment: still one digit.
+    // The voice's harmonics sweeping past a long key's tones cover them for a moment: still one digit
+    // for each key (a louder voice may hide one key).
     {"LongKeysUnderLouderVoice", [](uint32_t r) { return UnderVoice(r, 1.0, true, 200, -3); }, kKeys},
+    {"LongKeysUnderLouderVoice4dB", [](uint32_t r) { return UnderVoice(r, 1.0, true, 200, -4); }, kKeys, 1},
 };
 
 class StandardLimitsTest : public ::testing::TestWithParam<std::tuple<LimitCase, uint32_t>> {

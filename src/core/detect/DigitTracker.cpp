@@ -97,7 +97,6 @@ constexpr double kShortHarmonicTolerance = 0.005;
 // halves across an edge or a pause do not), and it then goes on while they or the blocks hold it.
 constexpr double kFourShareMin = 0.08;
 constexpr double kFourSpanMin = 0.25; // each half's power of either tone against the four's mean
-constexpr double kMinPauseSeconds = 0.04; // the shortest pause between two presses of a key
 // A burst of speech may cut a key in two, each part taken: the parts of one press stand about
 // 20-27 ms apart, where two presses of a key a 40 ms pause apart measure 38 ms and more (a little
 // less in strong noise). Tones of one pair closer than this are one key, so a tone is handed on
@@ -229,14 +228,7 @@ void DigitTracker::AddHalf(const Recent& back, const HalfSpectrum& cur)
     const int fourPair = pair < 0 && !quiet && m_halves > back.size() && (!m_open || m_tone.opened4)
                              ? ClassifyFour(back, cur, four)
                              : -1;
-    // A pair the blocks lost under speech is not opened again on four halves less than a pause
-    // after it was reported: that is the same key, which would be cut in two.
-    const uint64_t fourStart = back[2]->index;
-    const bool sameKeyAgain =
-        fourPair >= 0 && !m_open && fourPair == m_reportedPair &&
-        (fourStart <= m_reportedLastHalf ||
-         static_cast<double>(fourStart - m_reportedLastHalf - 1) * m_half < kMinPauseSeconds * m_rate);
-    if (fourPair >= 0 && (!m_open || fourPair == openPair) && !sameKeyAgain) {
+    if (fourPair >= 0 && (!m_open || fourPair == openPair)) {
         if (!m_open)
             StartFour(fourPair, back);
         Hit(four, prev, cur);
@@ -513,8 +505,6 @@ void DigitTracker::Finish()
     found.end = end;
     found.lowDb = static_cast<float>(lowDb);
     found.highDb = static_cast<float>(highDb);
-    m_reportedPair = t.row * 4 + t.col;
-    m_reportedLastHalf = t.lastHalf;
     Report(found);
 }
 

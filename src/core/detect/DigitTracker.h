@@ -99,8 +99,6 @@ class DigitTracker {
     bool m_open = false;
     OpenTone m_tone;
     std::optional<ToneFound> m_waiting; // taken, not yet handed on: a part of the same key may follow
-    int m_reportedPair = -1; // the pair and the last half of the last tone reported
-    uint64_t m_reportedLastHalf = 0;
     // The open tone's two bins in every half from its first on, the first kMaxKeptHalves of them;
     // apart from OpenTone, which is cleared at every start, and filled before it is read.
     std::array<std::array<std::complex<float>, 2>, kMaxKeptHalves> m_kept;
