@@ -7,10 +7,6 @@
 #include <numbers>
 #include <vector>
 
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#endif
-
 namespace sorvel {
 
 ToneBank::ToneBank(double rate, uint32_t halfLength) : m_half(halfLength)
@@ -24,8 +20,6 @@ ToneBank::ToneBank(double rate, uint32_t halfLength) : m_half(halfLength)
         m_halfStep[k] = m_lastStep[k];
         m_halfStepRe[k] = m_halfStep[k].real();
         m_halfStepIm[k] = m_halfStep[k].imag();
-        m_halfStepPairs[2 * k] = m_halfStepPairs[2 * k + 1] = m_halfStepRe[k];
-        m_halfStepPairs[2 * kToneCount + 2 * k] = m_halfStepPairs[2 * kToneCount + 2 * k + 1] = m_halfStepIm[k];
         m_turnParts[k] = m_endTurn[k].real();
         m_turnParts[kToneCount + k] = m_endTurn[k].imag();
         m_turnParts[2 * kToneCount + k] = m_lastStep[k].real();
@@ -37,6 +31,19 @@ ToneBank::ToneBank(double rate, uint32_t halfLength) : m_half(halfLength)
     FilterWholeHalves(silence.data(), halves.data());
     m_silentBin = halves[0].bin;
     m_silentEnergy = halves[0].energy;
+}
+
+// The complex product written out: the same roundings as std::complex's, without its check for
+// NaN, which finite bins never need and which keeps the tones from going side by side.
+void ToneBank::BlockPower(const HalfSpectrum& first, const HalfSpectrum& second,
+                          std::array<double, kToneCount>& power) const
+{
+    for (std::size_t k = 0; k < kToneCount; ++k) {
+        const float re = second.bin[k].real(), im = second.bin[k].imag();
+        const float fullRe = first.bin[k].real() + (m_halfStepRe[k] * re - m_halfStepIm[k] * im);
+        const float fullIm = first.bin[k].imag() + (m_halfStepRe[k] * im + m_halfStepIm[k] * re);
+        power[k] = static_cast<double>(fullRe) * fullRe + static_cast<double>(fullIm) * fullIm;
+    }
 }
 
 // Samples go in pairs from the start of each half (a half of odd length ends with one alone), a
@@ -246,63 +253,7 @@ bool IsDigitalSilence(const float* samples, std::size_t count)
     return any == 0;
 }
 
-// The complex product written out: the same roundings as std::complex's, without its check for
-// NaN, which finite bins never need and which keeps the tones from going side by side.
-void BlockPowerNarrow(const HalfSpectrum& first, const HalfSpectrum& second, const float* stepRe, const float* stepIm,
-                      double* power)
-{
-    for (std::size_t k = 0; k < kToneCount; ++k) {
-        const float re = second.bin[k].real(), im = second.bin[k].imag();
-        const float fullRe = first.bin[k].real() + (stepRe[k] * re - stepIm[k] * im);
-        const float fullIm = first.bin[k].imag() + (stepRe[k] * im + stepIm[k] * re);
-        power[k] = static_cast<double>(fullRe) * fullRe + static_cast<double>(fullIm) * fullIm;
-    }
-}
-
-#if defined(__x86_64__) || defined(__i386__)
-// The same, four tones to a register where the processor has AVX: each element's operations those
-// of BlockPowerNarrow, in the same order. stepPairs holds each step's real part twice, tone by
-// tone, then its imaginary part twice.
-[[gnu::target("avx")]] void BlockPowerWide(const HalfSpectrum& first, const HalfSpectrum& second,
-                                          const float* stepPairs, double* power)
-{
-    const auto* a = reinterpret_cast<const float*>(first.bin.data());
-    const auto* b = reinterpret_cast<const float*>(second.bin.data());
-    __m256 full[2];
-    for (std::size_t g = 0; g < 2; ++g) {
-        const __m256 x = _mm256_loadu_ps(b + 8 * g);
-        const __m256 swapped = _mm256_permute_ps(x, 0xb1); // im, re of each tone
-        // re: stepRe * re - stepIm * im; im: stepRe * im + stepIm * re
-        const __m256 turned = _mm256_addsub_ps(_mm256_mul_ps(_mm256_loadu_ps(stepPairs + 8 * g), x),
-                                               _mm256_mul_ps(_mm256_loadu_ps(stepPairs + 16 + 8 * g), swapped));
-        full[g] = _mm256_add_ps(_mm256_loadu_ps(a + 8 * g), turned);
-    }
-    // Real and imaginary parts apart: tones 0, 1, 4, 5 in the low lanes, 2, 3, 6, 7 in the high.
-    const __m256 re = _mm256_shuffle_ps(full[0], full[1], 0x88), im = _mm256_shuffle_ps(full[0], full[1], 0xdd);
-    for (std::size_t half = 0; half < 2; ++half) {
-        const __m256d r = _mm256_cvtps_pd(half == 0 ? _mm256_castps256_ps128(re) : _mm256_extractf128_ps(re, 1));
-        const __m256d i = _mm256_cvtps_pd(half == 0 ? _mm256_castps256_ps128(im) : _mm256_extractf128_ps(im, 1));
-        const __m256d p = _mm256_add_pd(_mm256_mul_pd(r, r), _mm256_mul_pd(i, i));
-        _mm_storeu_pd(power + 2 * half, _mm256_castpd256_pd128(p));
-        _mm_storeu_pd(power + 4 + 2 * half, _mm256_extractf128_pd(p, 1));
-    }
-}
-#endif
-
 } // namespace
-
-// |X|^2 of each tone over the full block that a half and the next one make.
-void ToneBank::BlockPower(const HalfSpectrum& first, const HalfSpectrum& second,
-                          std::array<double, kToneCount>& power) const
-{
-#if defined(__x86_64__) || defined(__i386__)
-    if (kHaveAvx) {
-        BlockPowerWide(first, second, m_halfStepPairs.data(), power.data());
-        return;
-    }
-#endif
-    BlockPowerNarrow(first, second, m_halfStepRe.data(), m_halfStepIm.data(), power.data());
-}
 
 std::size_t ToneBank::WholeHalvesAtOnce() const
 {

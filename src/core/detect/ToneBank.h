@@ -63,7 +63,6 @@ class ToneBank {
     std::array<std::complex<float>, kToneCount> m_lastStep{}; // e^{-jw(H-1)} e^{-jw}
     std::array<std::complex<float>, kToneCount> m_halfStep{};
     std::array<float, kToneCount> m_halfStepRe{}, m_halfStepIm{}; // the same, apart for the vectoriser
-    std::array<float, 4 * kToneCount> m_halfStepPairs{};          // each real part twice, then each imaginary
     std::array<float, 4 * kToneCount> m_turnParts{};              // m_endTurn's and m_lastStep's, apart
     // What whole halves of samples that are all +0 give, as the filters would compute it.
     std::array<std::complex<float>, kToneCount> m_silentBin{};
