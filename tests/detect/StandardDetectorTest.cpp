@@ -190,9 +190,10 @@ KeypadSignal VoiceHarmonics(uint32_t rate, bool alike, bool underHum, double swa
 // Every key, 100 ms (or ms), each tone factor off its frequency, under a voice 6 dB (or -voiceDb)
 // stronger than the pair whose pitch (124 Hz) swings 3 % five times a second; or the voice alone,
 // over silence as long.
-KeypadSignal UnderVoice(uint32_t rate, double factor, bool keys, double ms = 100, double voiceDb = -6)
+KeypadSignal UnderVoice(uint32_t rate, double factor, bool keys, double ms = 100, double voiceDb = -6,
+                        double highFactor = 0)
 {
-    KeypadTone t = Offset(factor, factor);
+    KeypadTone t = Offset(factor, highFactor > 0 ? highFactor : factor);
     t.lowDb = t.highDb = -20;
     t.ms = ms;
     KeypadSignal s = AllKeys(rate, t).AddVoice(124, voiceDb, 0.03, 5);
@@ -234,6 +235,8 @@ const LimitCase kSpeechGuardCases[] = {
     {"Beyond2_4UnderHum", [](uint32_t r) { return Moving(r, 1.024, 100, 0).AddHum(150, 9); }, ""},
     {"KeysUnderLouderVoice", [](uint32_t r) { return UnderVoice(r, 1.0, true); }, kKeys, 2},
     {"KeysOffUnderLouderVoice", [](uint32_t r) { return UnderVoice(r, 1.004, true); }, ""},
+    // Under the voice a key stays in phase within 2.5 Hz of its frequencies (0.2 % on a low tone).
+    {"KeysLowOffUnderLouderVoice", [](uint32_t r) { return UnderVoice(r, 1.002, true, 100, -6, 1.0); }, kKeys, 3},
     {"LouderVoiceAlone", [](uint32_t r) { return UnderVoice(r, 1.0, false); }, ""},
     // The voice's harmonics sweeping past a long key's tones cover them for a moment: still one digit
     // for each key (a louder voice may hide one key).

@@ -104,13 +104,16 @@ constexpr double kFourSpanMin = 0.25; // each half's power of either tone agains
 constexpr double kJoinGapSeconds = 0.03;
 // A key's tones keep one frequency and phase for the whole press, where a voice's harmonics
 // glide: a pair whose tones, each summed in phase over the tone's inner halves, keep most of their
-// halves' power at a frequency within 0.15 % of the key's, is taken though speech covers it, if it
+// halves' power at a frequency within 2.5 Hz of the key's, is taken though speech covers it, if it
 // lasts longer than a short tone, holds and leads its groups. The frequency is searched over a
 // wider span, so that a tone coherent only further off is not taken at its key's frequency. Keys
 // under speech 6 dB stronger keep 0.83 and more on both tones' mean; speech that gets this far
-// stays under 0.8 on one of them, or holds less (0.8 against the keys' 0.83).
+// stays under 0.8 on one of them, or holds less (0.8 against the keys' 0.83). Over a tone's length
+// its frequency is found to a number of hertz, not to a share of it: a low tone under speech,
+// which is strongest there, measures up to 2.3 Hz off; speech's pairs that got this far lay 3 Hz
+// and more off on one tone.
 constexpr double kCoherentToneSeconds = 0.045;
-constexpr double kCoherentOffset = 0.0015;
+constexpr double kCoherentOffsetHz = 2.5;
 constexpr double kCoherenceMin = 0.75;     // each tone
 constexpr double kMeanCoherenceMin = 0.85; // the two tones' mean
 constexpr double kCoherentHoldMin = 0.82;
@@ -532,7 +535,8 @@ bool DigitTracker::IsCoherent(double length, double groupDb, double hold) const
         return false;
     double rowOffset = 0.0, colOffset = 0.0;
     const double row = BestCoherence(0, m_tone.row, rowOffset), col = BestCoherence(1, 4 + m_tone.col, colOffset);
-    return std::abs(rowOffset) <= kCoherentOffset && std::abs(colOffset) <= kCoherentOffset &&
+    return std::abs(rowOffset) * kToneHz[m_tone.row] <= kCoherentOffsetHz &&
+           std::abs(colOffset) * kToneHz[4 + m_tone.col] <= kCoherentOffsetHz &&
            std::min(row, col) >= kCoherenceMin && (row + col) / 2.0 >= kMeanCoherenceMin;
 }
 
