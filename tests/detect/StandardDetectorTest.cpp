@@ -234,6 +234,8 @@ const LimitCase kSpeechGuardCases[] = {
     {"Short35msWaveringUnderHum", [](uint32_t r) { return Moving(r, 1.01, 35, 0.02).AddHum(150, 6); }, ""},
     {"Beyond2_4UnderHum", [](uint32_t r) { return Moving(r, 1.024, 100, 0).AddHum(150, 9); }, ""},
     {"KeysUnderLouderVoice", [](uint32_t r) { return UnderVoice(r, 1.0, true); }, kKeys, 2},
+    // Most 40 ms keys are lost under a voice this loud; those it leaves whole are taken.
+    {"ShortKeysUnderLouderVoice", [](uint32_t r) { return UnderVoice(r, 1.0, true, 40); }, kKeys, 12},
     {"KeysOffUnderLouderVoice", [](uint32_t r) { return UnderVoice(r, 1.004, true); }, ""},
     // Under the voice a key stays in phase within 2.5 Hz of its frequencies (0.2 % on a low tone).
     {"KeysLowOffUnderLouderVoice", [](uint32_t r) { return UnderVoice(r, 1.002, true, 100, -6, 1.0); }, kKeys, 3},

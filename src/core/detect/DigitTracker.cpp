@@ -105,14 +105,17 @@ constexpr double kJoinGapSeconds = 0.03;
 // A key's tones keep one frequency and phase for the whole press, where a voice's harmonics
 // glide: a pair whose tones, each summed in phase over the tone's inner halves, keep most of their
 // halves' power at a frequency within 2.5 Hz of the key's, is taken though speech covers it, if it
-// lasts longer than a short tone, holds and leads its groups. The frequency is searched over a
+// holds and leads its groups. The frequency is searched over a
 // wider span, so that a tone coherent only further off is not taken at its key's frequency. Keys
 // under speech 6 dB stronger keep 0.83 and more on both tones' mean; speech that gets this far
 // stays under 0.8 on one of them, or holds less (0.8 against the keys' 0.83). Over a tone's length
 // its frequency is found to a number of hertz, not to a share of it: a low tone under speech,
 // which is strongest there, measures up to 2.3 Hz off; speech's pairs that got this far lay 3 Hz
 // and more off on one tone.
+// Over fewer halves a voice's harmonic keeps in phase more easily: a tone shorter than 45 ms (a key
+// cut short by speech; such parts keep 0.97) needs 0.85 on each tone.
 constexpr double kCoherentToneSeconds = 0.045;
+constexpr double kShortCoherenceMin = 0.85;
 constexpr double kCoherentOffsetHz = 2.5;
 constexpr double kCoherenceMin = 0.75;     // each tone
 constexpr double kMeanCoherenceMin = 0.85; // the two tones' mean
@@ -531,13 +534,15 @@ void DigitTracker::Report(const ToneFound& found)
 
 bool DigitTracker::IsCoherent(double length, double groupDb, double hold) const
 {
-    if (length < kCoherentToneSeconds * m_rate || groupDb < kCoherentGroupDbMin || hold < kCoherentHoldMin)
+    const bool shortTone = length < kCoherentToneSeconds * m_rate;
+    if (groupDb < kCoherentGroupDbMin || hold < kCoherentHoldMin)
         return false;
     double rowOffset = 0.0, colOffset = 0.0;
     const double row = BestCoherence(0, m_tone.row, rowOffset), col = BestCoherence(1, 4 + m_tone.col, colOffset);
     return std::abs(rowOffset) * kToneHz[m_tone.row] <= kCoherentOffsetHz &&
            std::abs(colOffset) * kToneHz[4 + m_tone.col] <= kCoherentOffsetHz &&
-           std::min(row, col) >= kCoherenceMin && (row + col) / 2.0 >= kMeanCoherenceMin;
+           std::min(row, col) >= (shortTone ? kShortCoherenceMin : kCoherenceMin) &&
+           (row + col) / 2.0 >= kMeanCoherenceMin;
 }
 
 void DigitTracker::Flush()
