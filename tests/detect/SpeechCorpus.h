@@ -59,6 +59,11 @@ inline constexpr const char* kJapanese =
     "okakenaoshi kudasai. aa, sou desu ka. ee, ee, naruhodo. doumo arigatou gozaimasu, shitsurei "
     "itashimasu.";
 
+inline constexpr const char* kGardenCentre =
+    "Hello, this is the garden centre. We are open every day from eight until six, and on Sundays from "
+    "ten. Roses, tulips and young apple trees are on offer this week. Call us back on four one seven, two "
+    "two nine, or leave a message after the tone. Hmm, well, yes, goodbye now.";
+
 inline const std::vector<SpeechVoice>& SpeechVoices()
 {
     static const std::vector<SpeechVoice> voices = {
@@ -70,8 +75,8 @@ inline const std::vector<SpeechVoice>& SpeechVoices()
 }
 
 // Voices each at one pitch and speed of its own, mostly high, whose harmonics stand far off the keys'
-// frequencies, in a pair that wavers, for a sustained vowel, or in a clear pair on a key whose
-// level follows the voice's.
+// frequencies, in a pair that wavers, for a sustained vowel, in a clear pair on a key whose level
+// follows the voice's, or in a clear pair near a key with the rest of the voice's harmonics beside it.
 struct SpeechPart {
     SpeechVoice voice;
     int pitch;
@@ -86,6 +91,7 @@ inline const std::vector<SpeechPart>& HighSpeechParts()
         {{"en-us+klatt", kEnglish}, 90, 140},
         {{"fr+m2", kFrench}, 99, 150},
         {{"ja+Michael", kJapanese}, 80, 150},
+        {{"en-us+Lee", kGardenCentre}, 99, 170},
     };
     return parts;
 }

@@ -187,6 +187,43 @@ KeypadSignal VoiceHarmonics(uint32_t rate, bool alike, bool underHum, double swa
     return s;
 }
 
+// Keys 7 and 0, 80 ms, their tones 1.2 % high and 0.6 % low: 0.3-0.45 % off 7 / 5, as a voice's 5th
+// and 7th harmonics measure under the rest of its harmonics. Each pair sounds with the rest of a
+// harmonic series up to 2 kHz, each harmonic 12 dB under a tone: of the pitch the pair stands on
+// (a voice), or of one a quarter lower (a voice beside a key).
+KeypadSignal OnHarmonicSeries(uint32_t rate, double pitchFactor)
+{
+    static constexpr double kRowHz[4] = {697, 770, 852, 941};
+    static constexpr double kColHz[4] = {1209, 1336, 1477, 1633};
+    KeypadSignal s(rate);
+    s.Silence(200);
+    for (char key : std::string_view("70")) {
+        const std::size_t k = kAllKeys.find(key);
+        KeypadTone t;
+        t.key = key;
+        t.ms = 80;
+        t.lowDb = t.highDb = -13;
+        t.lowFactor = 1.012;
+        t.highFactor = 0.994;
+        const std::size_t from = s.Samples().size();
+        s.Tone(t);
+        const double lowHz = kRowHz[k / 4] * t.lowFactor, highHz = kColHz[k % 4] * t.highFactor;
+        const double pitch = (lowHz + highHz) / 12.0 * pitchFactor;
+        const double amp = std::pow(10.0, (t.lowDb - 12) / 20.0);
+        std::vector<float>& v = s.Samples();
+        for (int h = 1; h * pitch <= 2000.0; ++h) {
+            if (pitchFactor == 1.0 && (h == 5 || h == 7))
+                continue;
+            for (std::size_t i = from; i < v.size(); ++i)
+                v[i] += static_cast<float>(
+                    amp * std::sin(2 * std::numbers::pi * h * pitch * static_cast<double>(i - from) / rate + 0.9 * h));
+        }
+        s.Silence(60);
+    }
+    s.Silence(200);
+    return s;
+}
+
 // Every key, 100 ms (or ms), each tone factor off its frequency, under a voice 6 dB (or -voiceDb)
 // stronger than the pair whose pitch (124 Hz) swings 3 % five times a second; or the voice alone,
 // over silence as long.
@@ -233,6 +270,9 @@ const LimitCase kSpeechGuardCases[] = {
     {"Short35msSteadyUnderHum", [](uint32_t r) { return Moving(r, 1.01, 35, 0).AddHum(150, 6); }, kKeys, 1},
     {"Short35msWaveringUnderHum", [](uint32_t r) { return Moving(r, 1.01, 35, 0.02).AddHum(150, 6); }, ""},
     {"Beyond2_4UnderHum", [](uint32_t r) { return Moving(r, 1.024, 100, 0).AddHum(150, 9); }, ""},
+    {"OnVoicesHarmonicSeries", [](uint32_t r) { return OnHarmonicSeries(r, 1.0); }, ""},
+    {"BesideAnotherPitchsSeries", [](uint32_t r) { return OnHarmonicSeries(r, 0.76); }, "70"},
+    {"OnVoicesRatioInNoise", [](uint32_t r) { return OnHarmonicSeries(r, 0.76).AddNoise(15, 3); }, "70"},
     {"KeysUnderLouderVoice", [](uint32_t r) { return UnderVoice(r, 1.0, true); }, kKeys, 2},
     // Most 40 ms keys are lost under a voice this loud; those it leaves whole are taken.
     {"ShortKeysUnderLouderVoice", [](uint32_t r) { return UnderVoice(r, 1.0, true, 40); }, kKeys, 12},

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "detect/DigitTracker.h"
 
+#include "detect/SineFit.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -123,9 +125,20 @@ constexpr double kCoherentHoldMin = 0.82;
 constexpr double kCoherentGroupDbMin = 7.0;
 constexpr int kCoherenceSteps = 8;         // either way, of
 constexpr double kCoherenceStep = 0.00075; // relative
+// A voice that puts two of its harmonics on a key's frequencies has the rest of its harmonic series
+// too: the pitch's other multiples up to 2 kHz (what the rate reduction keeps at every rate), fitted
+// with the pair over the tone's inner halves, hold much of the energy the pair leaves, where under a
+// key the speech or noise beside it falls on them only by chance (over n samples the series' 2m
+// sines catch about 2m / n of it). A pair taken only for its share is refused when, near such a
+// ratio, the series holds more than chance by this much of what is left, and is not lost beside the
+// pair. Voices measured keep 0.25 and more beyond chance; keys under speech none.
+constexpr double kSeriesTolerance = 0.01; // relative, on the ratio of the two frequencies
+constexpr double kSeriesTopHz = 2000.0;
+constexpr double kSeriesShareMin = 0.15;
+constexpr double kSeriesLevelMin = 0.025; // -16 dB, the series' power against the pair's
+constexpr double kSeriesChanceMax = 0.5;
 constexpr double kFloorToleranceDb = 1.0; // a tone measured this far under the floor is at it
 constexpr int kMinHits = 3; // blocks holding the pair: a 40 ms tone fills five
-constexpr int kMaxMisses = 5; // blocks without the pair that still count as a break, not a pause
 
 double Db(double ratio)
 {
@@ -165,8 +178,9 @@ bool AreVoiceHarmonics(double lowHz, double highHz, double tolerance)
 
 } // namespace
 
-DigitTracker::DigitTracker(const ToneBank& bank, double rate, double floorDb, ToneSink sink)
-    : m_bank(bank), m_rate(rate), m_half(bank.HalfLength()), m_sink(std::move(sink))
+DigitTracker::DigitTracker(const ToneBank& bank, const RecentSamples& samples, double rate, double floorDb,
+                           ToneSink sink)
+    : m_bank(bank), m_samples(samples), m_rate(rate), m_half(bank.HalfLength()), m_sink(std::move(sink))
 {
     // A full block of 2H samples of a sine of amplitude A gives |X| = H * A.
     const double amp = std::pow(10.0, (floorDb - kBlockFloorSlackDb) / 20.0);
@@ -492,8 +506,10 @@ void DigitTracker::Finish()
     const bool held = end - start >= kHeldToneSeconds * m_rate && offset <= kHeldOffset &&
                       steadiness >= kHeldSteadinessMin && groupDb >= kHeldGroupDbMin &&
                       share >= kHeldShareMin;
-    if (!held && (groupDb < kToneGroupDbMin || !(clear || exact || steady)) &&
-        !IsCoherent(end - start, groupDb, hold))
+    // Taken for its share alone, a pair must not be part of a voice's harmonic series.
+    const bool taken =
+        held || (groupDb >= kToneGroupDbMin && (exact || steady || (clear && !IsPartOfVoice(lowHz, highHz))));
+    if (!taken && !IsCoherent(end - start, groupDb, hold))
         return;
 
     // Levels with the filter's loss at the measured offset put back; a full-scale sine is 0 dBFS.
@@ -530,6 +546,64 @@ void DigitTracker::Report(const ToneFound& found)
         m_sink(w);
     }
     m_waiting = found;
+}
+
+bool DigitTracker::IsPartOfVoice(double lowHz, double highHz) const
+{
+    // The voice's pitch from the nearest ratio a / b, b as AreVoiceHarmonics allows it.
+    const double ratio = highHz / lowHz;
+    int b = 0;
+    double nearest = kSeriesTolerance;
+    for (int d = 2; d <= kMaxHarmonicDenominator; ++d) {
+        const double multiple = ratio * d;
+        const double off = std::abs(multiple - std::round(multiple)) / multiple;
+        if (lowHz / d <= kMaxVoicePitchHz && off <= nearest) {
+            nearest = off;
+            b = d;
+        }
+    }
+    if (b == 0)
+        return false;
+    const int a = static_cast<int>(std::round(ratio * b));
+    const double pitch = (lowHz + highHz) / (a + b);
+    std::array<double, kMaxFittedSines> hz{};
+    std::size_t sines = 0;
+    hz[sines++] = lowHz;
+    hz[sines++] = highHz;
+    for (int k = 1; k * pitch <= kSeriesTopHz && sines < kMaxFittedSines; ++k) {
+        if (k != a && k != b)
+            hz[sines++] = k * pitch;
+    }
+    // The inner halves (the first and the last may hold only part of the tone), the last of them
+    // when the tone is long.
+    const OpenTone& t = m_tone;
+    uint64_t first = t.firstHalf, last = t.lastHalf;
+    if (last - first >= 3) {
+        ++first;
+        --last;
+    }
+    first = std::max(first, last + 1 - std::min<uint64_t>(last + 1 - first, kMaxKeptHalves));
+    const uint64_t from = first * m_half;
+    const std::size_t count = static_cast<std::size_t>((last + 1 - first) * m_half);
+    std::array<double, kMaxFittedSines> amp{};
+    if (!m_samples.Holds(from, count) ||
+        !FitSines(m_samples, from, count, m_rate, hz.data(), sines, amp.data()))
+        return false;
+    double energy = 0.0;
+    for (std::size_t i = 0; i < count; ++i)
+        energy += static_cast<double>(m_samples.At(from + i)) * m_samples.At(from + i);
+    energy /= static_cast<double>(count);
+    // Mean powers: a sine of amplitude A has A^2 / 2.
+    const double pair = (amp[0] * amp[0] + amp[1] * amp[1]) / 2.0;
+    double series = 0.0;
+    for (std::size_t k = 2; k < sines; ++k)
+        series += amp[k] * amp[k] / 2.0;
+    const double left = energy - pair;
+    const double chance = 2.0 * static_cast<double>(sines - 2) / static_cast<double>(count);
+    // Over too few samples the series would catch anything.
+    if (chance > kSeriesChanceMax || left <= 0.0 || series < kSeriesLevelMin * pair)
+        return false;
+    return (series / left - chance) / (1.0 - chance) >= kSeriesShareMin;
 }
 
 bool DigitTracker::IsCoherent(double length, double groupDb, double hold) const

@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 
+#include "detect/RecentSamples.h"
 #include "detect/ToneBank.h"
 
 namespace sorvel {
@@ -29,7 +30,10 @@ class DigitTracker {
   public:
     using ToneSink = std::function<void(const ToneFound&)>;
 
-    DigitTracker(const ToneBank& bank, double rate, double floorDb, ToneSink sink);
+    // samples: the bank's input as it was given to it, the last MaxLookBack() samples at least.
+    DigitTracker(const ToneBank& bank, const RecentSamples& samples, double rate, double floorDb, ToneSink sink);
+    // Samples before the newest that a tone being decided is looked at again over, at the most.
+    static std::size_t MaxLookBack(uint32_t halfLength) { return (kMaxKeptHalves + kMaxMisses + 4) * halfLength; }
 
     // Consecutive halves, in order, in batches of any size.
     void AddHalves(const HalfSpectrum* halves, std::size_t count);
@@ -41,6 +45,7 @@ class DigitTracker {
   private:
     // A longer tone's coherence is measured over its first 408 ms (at 8000 Hz).
     static constexpr std::size_t kMaxKeptHalves = 64;
+    static constexpr int kMaxMisses = 5; // blocks without the pair that still count as a break, not a pause
     // The halves before the newest, newest first.
     using Recent = std::array<const HalfSpectrum*, 4>;
     // Filled as it is used, not zeroed first: it is made for every half.
@@ -85,9 +90,11 @@ class DigitTracker {
     void Report(const ToneFound& found);
     bool CanBeJoined(uint64_t half) const; // whether a tone yet to end may join the waiting one
     bool IsCoherent(double length, double groupDb, double hold) const; // of the open tone
+    bool IsPartOfVoice(double lowHz, double highHz) const;              // of the open tone
     double PairAmp(const HalfSpectrum& half, int row, int col) const;
 
     const ToneBank& m_bank;
+    const RecentSamples& m_samples;
     double m_rate;
     uint32_t m_half;
     double m_floorPower; // |X|^2 of a full block of a sine a little under the floor

@@ -10,6 +10,7 @@
 
 #include "detect/Decimator.h"
 #include "detect/DigitTracker.h"
+#include "detect/RecentSamples.h"
 #include "detect/ToneBank.h"
 
 namespace sorvel {
@@ -55,7 +56,8 @@ struct StandardDetector::State {
         : decimator(CheckedRate(rate)),
           bank(decimator.OutputRate(),
                static_cast<uint32_t>(std::lround(decimator.OutputRate() * kHalfSeconds))),
-          tracker(bank, decimator.OutputRate(), floorDb, [this](const ToneFound& t) { Report(t); }),
+          recent(kFeedChunk / decimator.Factor() + 1 + DigitTracker::MaxLookBack(bank.HalfLength())),
+          tracker(bank, recent, decimator.OutputRate(), floorDb, [this](const ToneFound& t) { Report(t); }),
           sink(std::move(digitSink))
     {
     }
@@ -92,11 +94,13 @@ struct StandardDetector::State {
             count = decimator.Process(samples, count, reduced.data());
             samples = reduced.data();
         }
+        recent.Append(samples, count);
         tracker.AddHalves(halves.data(), bank.Process(samples, count, halves.data()));
     }
 
     Decimator decimator;
     ToneBank bank;
+    RecentSamples recent; // what the bank was given
     DigitTracker tracker;
     DigitSink sink;
     std::vector<float> reduced = std::vector<float>(kFeedChunk / decimator.Factor() + 1);
