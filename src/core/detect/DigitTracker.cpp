@@ -131,10 +131,11 @@ constexpr double kCoherenceStep = 0.00075; // relative
 // key the speech or noise beside it falls on them only by chance (over n samples the series' 2m
 // sines catch about 2m / n of it). A pair taken only for its share is refused when, near such a
 // ratio, the series holds more than chance by this much of what is left, and is not lost beside the
-// pair. Voices measured keep 0.25 and more beyond chance; keys under speech none.
+// pair. Voices measured keep 0.29 and more beyond chance, keys under speech none; a short key beside a
+// hum near the series' pitch 0.14.
 constexpr double kSeriesTolerance = 0.01; // relative, on the ratio of the two frequencies
 constexpr double kSeriesTopHz = 2000.0;
-constexpr double kSeriesShareMin = 0.15;
+constexpr double kSeriesShareMin = 0.2;
 constexpr double kSeriesLevelMin = 0.025; // -16 dB, the series' power against the pair's
 constexpr double kSeriesChanceMax = 0.5;
 constexpr double kFloorToleranceDb = 1.0; // a tone measured this far under the floor is at it
