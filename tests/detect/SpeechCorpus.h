@@ -64,6 +64,12 @@ inline constexpr const char* kGardenCentre =
     "ten. Roses, tulips and young apple trees are on offer this week. Call us back on four one seven, two "
     "two nine, or leave a message after the tone. Hmm, well, yes, goodbye now.";
 
+inline constexpr const char* kPharmacy =
+    "Good morning, you have reached the pharmacy on Mill Lane. Prescriptions ordered before noon are ready "
+    "after four. For repeat orders, please have your card to hand and speak slowly after the signal. Our "
+    "fax line is nine five eight, three three zero, one six. Ah, right, okay. Hmm, let me see now, yes, "
+    "that's fine. Thank you, and goodbye.";
+
 inline const std::vector<SpeechVoice>& SpeechVoices()
 {
     static const std::vector<SpeechVoice> voices = {
@@ -76,7 +82,8 @@ inline const std::vector<SpeechVoice>& SpeechVoices()
 
 // Voices each at one pitch and speed of its own, mostly high, whose harmonics stand far off the keys'
 // frequencies, in a pair that wavers, for a sustained vowel, in a clear pair on a key whose level
-// follows the voice's, or in a clear pair near a key with the rest of the voice's harmonics beside it.
+// follows the voice's, or in a clear pair near a key with the rest of the voice's harmonics beside it;
+// and one very low, whose clear pair leads its groups little and drifts out of phase on one tone.
 struct SpeechPart {
     SpeechVoice voice;
     int pitch;
@@ -92,6 +99,7 @@ inline const std::vector<SpeechPart>& HighSpeechParts()
         {{"fr+m2", kFrench}, 99, 150},
         {{"ja+Michael", kJapanese}, 80, 150},
         {{"en-us+Lee", kGardenCentre}, 99, 170},
+        {{"en+Annie", kPharmacy}, 6, 150},
     };
     return parts;
 }

@@ -138,6 +138,11 @@ constexpr double kSeriesTopHz = 2000.0;
 constexpr double kSeriesShareMin = 0.2;
 constexpr double kSeriesLevelMin = 0.025; // -16 dB, the series' power against the pair's
 constexpr double kSeriesChanceMax = 0.5;
+// A pair that leads its groups only a little has the other bins beside it full: speech's harmonics,
+// spaced a pitch apart as the keypad's tones are, fill them. Taken for its share alone, such a pair
+// must keep each of its tones in phase over its inner halves, near the frequency it measured, as a
+// coherent key does: keys there keep 0.77 and more, where voices' pairs fall under 0.72 on one tone.
+constexpr double kWeakLeadDb = 12.0;
 constexpr double kFloorToleranceDb = 1.0; // a tone measured this far under the floor is at it
 constexpr int kMinHits = 3; // blocks holding the pair: a 40 ms tone fills five
 
@@ -370,19 +375,19 @@ double DigitTracker::Coherence(int which, int k, double offset, std::size_t firs
     return power > 0.0 ? std::norm(sum) / (count * power) : 0.0;
 }
 
-// The best coherence over the searched offsets, over the inner halves (the first and the last may
-// hold only part of the tone); offset gets where it was found.
-double DigitTracker::BestCoherence(int which, int k, double& offset) const
+// The best coherence over the offsets searched around centre, over the inner halves (the first and
+// the last may hold only part of the tone); offset gets where it was found.
+double DigitTracker::BestCoherence(int which, int k, double centre, double& offset) const
 {
     const std::size_t all = std::min<std::size_t>(m_tone.kept, m_tone.lastHalf - m_tone.firstHalf + 1);
     const std::size_t first = all > 4 ? 1 : 0;
     double best = 0.0;
-    offset = 0.0;
+    offset = centre;
     for (int i = -kCoherenceSteps; i <= kCoherenceSteps; ++i) {
-        const double c = Coherence(which, k, i * kCoherenceStep, first, all - 2 * first);
+        const double c = Coherence(which, k, centre + i * kCoherenceStep, first, all - 2 * first);
         if (c > best) {
             best = c;
-            offset = i * kCoherenceStep;
+            offset = centre + i * kCoherenceStep;
         }
     }
     return best;
@@ -507,9 +512,13 @@ void DigitTracker::Finish()
     const bool held = end - start >= kHeldToneSeconds * m_rate && offset <= kHeldOffset &&
                       steadiness >= kHeldSteadinessMin && groupDb >= kHeldGroupDbMin &&
                       share >= kHeldShareMin;
-    // Taken for its share alone, a pair must not be part of a voice's harmonic series.
+    // Taken for its share alone, a pair must not be part of a voice's harmonic series, nor drift out of
+    // phase while it leads its groups little.
     const bool taken =
-        held || (groupDb >= kToneGroupDbMin && (exact || steady || (clear && !IsPartOfVoice(lowHz, highHz))));
+        held || (groupDb >= kToneGroupDbMin &&
+                 (exact || steady ||
+                  (clear && (groupDb >= kWeakLeadDb || KeepsInPhase(rowOffset, colOffset)) &&
+                   !IsPartOfVoice(lowHz, highHz))));
     if (!taken && !IsCoherent(end - start, groupDb, hold))
         return;
 
@@ -607,13 +616,21 @@ bool DigitTracker::IsPartOfVoice(double lowHz, double highHz) const
     return (series / left - chance) / (1.0 - chance) >= kSeriesShareMin;
 }
 
+bool DigitTracker::KeepsInPhase(double rowOffsetHz, double colOffsetHz) const
+{
+    double found = 0.0;
+    return BestCoherence(0, m_tone.row, rowOffsetHz / kToneHz[m_tone.row], found) >= kCoherenceMin &&
+           BestCoherence(1, 4 + m_tone.col, colOffsetHz / kToneHz[4 + m_tone.col], found) >= kCoherenceMin;
+}
+
 bool DigitTracker::IsCoherent(double length, double groupDb, double hold) const
 {
     const bool shortTone = length < kCoherentToneSeconds * m_rate;
     if (groupDb < kCoherentGroupDbMin || hold < kCoherentHoldMin)
         return false;
     double rowOffset = 0.0, colOffset = 0.0;
-    const double row = BestCoherence(0, m_tone.row, rowOffset), col = BestCoherence(1, 4 + m_tone.col, colOffset);
+    const double row = BestCoherence(0, m_tone.row, 0.0, rowOffset),
+                 col = BestCoherence(1, 4 + m_tone.col, 0.0, colOffset);
     return std::abs(rowOffset) * kToneHz[m_tone.row] <= kCoherentOffsetHz &&
            std::abs(colOffset) * kToneHz[4 + m_tone.col] <= kCoherentOffsetHz &&
            std::min(row, col) >= (shortTone ? kShortCoherenceMin : kCoherenceMin) &&

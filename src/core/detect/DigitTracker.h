@@ -82,7 +82,7 @@ class DigitTracker {
     int ClassifyFour(const Recent& back, const HalfSpectrum& cur, Block& block) const;
     void Keep(const HalfSpectrum& half);
     double Coherence(int which, int k, double offset, std::size_t first, std::size_t count) const;
-    double BestCoherence(int which, int k, double& offset) const;
+    double BestCoherence(int which, int k, double centre, double& offset) const;
     void Hit(const Block& block, const HalfSpectrum& prev, const HalfSpectrum& cur);
     void Start(int pair, const HalfSpectrum& before, const HalfSpectrum& prev);
     void StartFour(int pair, const Recent& back);
@@ -91,6 +91,8 @@ class DigitTracker {
     bool CanBeJoined(uint64_t half) const; // whether a tone yet to end may join the waiting one
     bool IsCoherent(double length, double groupDb, double hold) const; // of the open tone
     bool IsPartOfVoice(double lowHz, double highHz) const;              // of the open tone
+    // Whether each of the open tone's tones keeps in phase near the frequency it measured.
+    bool KeepsInPhase(double rowOffsetHz, double colOffsetHz) const;
     double PairAmp(const HalfSpectrum& half, int row, int col) const;
 
     const ToneBank& m_bank;
