@@ -38,7 +38,7 @@ double Power(const std::vector<float>& v, std::size_t from, std::size_t count)
 
 class SpeechTest : public ::testing::TestWithParam<uint32_t> {};
 
-// Over sixteen minutes of speech in eighteen voices at the defaults: not one digit.
+// Over sixteen minutes of speech in nineteen voices at the defaults: not one digit.
 TEST_P(SpeechTest, SpeechAloneGivesNoDigit)
 {
     const uint32_t rate = GetParam();
