@@ -228,8 +228,9 @@ TEST_F(ListenLoopTest, DigitsArePrintedTheMomentTheyEnd)
         EXPECT_NEAR(end - start, 0.1, 0.03) << tool.Output();
         // Between digits printed apart, the calendar may have moved by what the input's
         // delivery came to (a poll of 50 ms at most).
-        if (i > 0)
+        if (i > 0) {
             EXPECT_NEAR(start - previousEnd, 0.1, 0.07) << tool.Output();
+        }
         previousEnd = end;
     }
 }
