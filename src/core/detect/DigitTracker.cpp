@@ -509,9 +509,8 @@ void DigitTracker::Finish()
     const bool clear = share >= kToneShareMin;
     const bool exact = offset <= kExactOffset && share >= kExactShareMin;
     const bool steady = offset <= kSteadyOffset && share >= kSteadyShareMin && steadiness >= kSteadinessMin;
-    const bool held = end - start >= kHeldToneSeconds * m_rate && offset <= kHeldOffset &&
-                      steadiness >= kHeldSteadinessMin && groupDb >= kHeldGroupDbMin &&
-                      share >= kHeldShareMin;
+    const bool held = pressLong && offset <= kHeldOffset && steadiness >= kHeldSteadinessMin &&
+                      groupDb >= kHeldGroupDbMin && share >= kHeldShareMin;
     // Taken for its share alone, a pair must not be part of a voice's harmonic series, nor drift out of
     // phase while it leads its groups little.
     const bool taken =
